@@ -50,8 +50,8 @@ class HostWindow : public testing::Test {
         format = wsi::choosePixelFormat(display, wanted);
         ASSERT_GT(format, 0);
         wsi::WindowOptions options;
-        options.width = 40;
-        options.height = 30;
+        options.width = 160; // above the smallest width Windows gives a captioned window
+        options.height = 120;
         window = wsi::createWindow(display, format, options);
         ASSERT_NE(window, nullptr);
     }
@@ -104,15 +104,15 @@ TEST_F(HostWindow, PixelFormatsAreDescribedAndChosen) {
 TEST_F(HostWindow, ClientSizeAndPixelFormatOfTheWindow) {
     int width = 0, height = 0;
     ASSERT_TRUE(wsi::clientSize(window, width, height));
-    EXPECT_EQ(width, 40);
-    EXPECT_EQ(height, 30);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
     EXPECT_EQ(wsi::windowPixelFormat(window), format);
 
     wsi::Window *wrapped = wsi::wrapWindow(display, wsi::nativeWindow(window));
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(wsi::nativeWindow(wrapped), wsi::nativeWindow(window));
     ASSERT_TRUE(wsi::clientSize(wrapped, width, height));
-    EXPECT_EQ(width, 40);
+    EXPECT_EQ(width, 160);
     wsi::destroyWindow(wrapped); // the wrapped window is not owned: the original lives on
     ASSERT_TRUE(wsi::clientSize(window, width, height));
 }

@@ -18,7 +18,7 @@ Module loadedModule(const char *name) {
 
 void *findSymbol(Module module, const char *name) {
     if (!module || !name) return nullptr;
-    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(module), name));
+    return reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(GetProcAddress(static_cast<HMODULE>(module), name)));
 }
 
 void freeModule(Module module) {

@@ -35,7 +35,7 @@ bool loadHostWgl() {
     if (!module) return false;
     bool complete = true;
 #define LOAD(name)                                                                                 \
-    wgl.name = reinterpret_cast<decltype(wgl.name)>(GetProcAddress(module, #name));                \
+    wgl.name = reinterpret_cast<decltype(wgl.name)>(platform::findSymbol(module, #name));          \
     complete = complete && wgl.name;
     WGL_FUNCTIONS(LOAD)
 #undef LOAD
@@ -252,8 +252,7 @@ bool setSwapInterval(Window *window, int interval) {
 
 void *findHostGlFunction(const char *name) {
     if (!name || !wgl.opengl32) return nullptr;
-    if (FARPROC exported = GetProcAddress(wgl.opengl32, name))
-        return reinterpret_cast<void *>(exported);
+    if (void *exported = platform::findSymbol(wgl.opengl32, name)) return exported;
     return wgl.wglGetCurrentContext() ? wglProc(name) : nullptr;
 }
 

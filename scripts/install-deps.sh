@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build and the tests need, if any are missing.
+set -euo pipefail
+
+packages=(
+    cmake make g++ pkg-config
+    libgtest-dev googletest
+    libx11-dev libgl-dev libgles-dev libegl-dev
+    libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    wine wine64
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
