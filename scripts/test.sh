@@ -2,13 +2,13 @@
 # Builds and tests everything: the Linux build, the Windows build under Wine and the
 # Linux build with AddressSanitizer + UndefinedBehaviorSanitizer. Installs missing
 # Debian packages and runs its own Xvfb, so it needs no display.
-#   scripts/test.sh [linux] [windows] [sanitize]     (default: all three)
+#   scripts/test.sh [linux] [sanitize] [windows]     (default: all three)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(linux windows sanitize)
+[ ${#targets[@]} -gt 0 ] || targets=(linux sanitize windows)
 
 scripts/install-deps.sh
 
@@ -53,6 +53,7 @@ for target in "${targets[@]}"; do
         scripts/check-dll-imports.sh build/windows/out || status=1
         eval "$(scripts/wine-prefix.sh start build/windows/wineprefix)"
         run_ctest build/windows
+        scripts/wine-prefix.sh stop
         ;;
     *)
         echo "test.sh: unknown target $target" >&2

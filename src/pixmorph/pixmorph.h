@@ -13,7 +13,7 @@ struct ParvertImage {
     uint64_t reserved;
     int32_t dataSize; // input: compressed length; output: filled in by the converter
     int32_t padding1;
-    void *data;       // input: compressed bytes; output: null on the first call
+    void *data; // input: compressed bytes; output: null on the first call
 };
 static_assert(sizeof(ParvertImage) == 40, "ParvertImage is a fixed 40-byte layout");
 

@@ -24,8 +24,8 @@ struct PixelFormat {
     int redBits = 0, greenBits = 0, blueBits = 0, alphaBits = 0;
     int depthBits = 0, stencilBits = 0, samples = 0;
     bool doubleBuffer = false;
-    bool window = false;    // can render to a window
-    uint32_t visualId = 0;  // X visual id; 0 on Windows
+    bool window = false;   // can render to a window
+    uint32_t visualId = 0; // X visual id; 0 on Windows
 };
 
 // Pixel formats are numbered from 1. 0 means "none".

@@ -155,11 +155,12 @@ TEST_F(HostWindow, HostFunctionPresenceFollowsVersionAndExtensions) {
         std::string all;
         auto getStringi = reinterpret_cast<const char *(*)(unsigned, unsigned)>(
             wsi::findHostGlFunction("glGetStringi"));
-        auto getIntegerv = reinterpret_cast<void (*)(unsigned, int *)>(
-            wsi::findHostGlFunction("glGetIntegerv"));
+        auto getIntegerv =
+            reinterpret_cast<void (*)(unsigned, int *)>(wsi::findHostGlFunction("glGetIntegerv"));
         int count = 0;
         getIntegerv(0x821D /* GL_NUM_EXTENSIONS */, &count);
-        for (int i = 0; i < count; ++i) all += std::string(" ") + getStringi(GL_EXTENSIONS_, i) + " ";
+        for (int i = 0; i < count; ++i)
+            all += std::string(" ") + getStringi(GL_EXTENSIONS_, i) + " ";
         return all;
     }();
     auto hasExtension = [&](const char *name) {

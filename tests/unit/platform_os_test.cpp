@@ -23,7 +23,9 @@ namespace {
 
 #if defined(_WIN32)
 constexpr char converterLibrary[] = "Pixmorph.dll";
-void setEnvironment(const char *name, const char *value) { _putenv_s(name, value ? value : ""); }
+void setEnvironment(const char *name, const char *value) {
+    _putenv_s(name, value ? value : "");
+}
 #else
 constexpr char converterLibrary[] = "libPixmorph.so";
 void setEnvironment(const char *name, const char *value) {
@@ -31,7 +33,9 @@ void setEnvironment(const char *name, const char *value) {
 }
 #endif
 
-std::string testFolder() { return platform::moduleFolder(reinterpret_cast<const void *>(&testFolder)); }
+std::string testFolder() {
+    return platform::moduleFolder(reinterpret_cast<const void *>(&testFolder));
+}
 
 TEST(PlatformModules, LoadFindAndFree) {
     std::string path = testFolder() + converterLibrary;
@@ -101,7 +105,8 @@ TEST(PlatformOutput, DebuggerTextIsPassedUnchanged) {
 TEST(PlatformOutput, UnattendedErrorBoxIsALineAndDoesNotBlock) {
     setEnvironment("ES_NO_MESSAGE_BOX", "1");
     testing::internal::CaptureStderr();
-    platform::errorBox("ERROR", "Emulator failure.  Could not initialize WGL entry point: glFinish");
+    platform::errorBox("ERROR",
+                       "Emulator failure.  Could not initialize WGL entry point: glFinish");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR: Emulator failure.  Could not initialize WGL entry point: glFinish\n");
 }
@@ -143,8 +148,9 @@ class SettingsStoreTest : public testing::Test {
     void clear() {
         auto store = open();
         std::vector<std::string> names;
-        store->names([](const char *n, void *u) { static_cast<decltype(names) *>(u)->push_back(n); },
-                     &names);
+        store->names(
+            [](const char *n, void *u) { static_cast<decltype(names) *>(u)->push_back(n); },
+            &names);
         for (const std::string &name : names) store->remove(name.c_str());
     }
     std::vector<std::string> names(platform::SettingsStore &store) {
@@ -164,7 +170,8 @@ TEST_F(SettingsStoreTest, MissingValuesAndTypedRoundTrips) {
     int32_t number = 7;
     std::string text = "unchanged";
     EXPECT_EQ(store->readInt("Gpu_Mem", number), platform::SettingStatus::missing);
-    EXPECT_EQ(store->readString("Str_Debug_Output_Filename", text), platform::SettingStatus::missing);
+    EXPECT_EQ(store->readString("Str_Debug_Output_Filename", text),
+              platform::SettingStatus::missing);
     EXPECT_EQ(number, 7);
     EXPECT_EQ(text, "unchanged");
 
@@ -177,10 +184,12 @@ TEST_F(SettingsStoreTest, MissingValuesAndTypedRoundTrips) {
     const char *texts[] = {"", "C:\\ES2_Debug.txt", "a=b=c", "  spaced  "};
     for (const char *value : texts) {
         ASSERT_TRUE(store->writeString("Str_Debug_Output_Filename", value));
-        ASSERT_EQ(store->readString("Str_Debug_Output_Filename", text), platform::SettingStatus::ok);
+        ASSERT_EQ(store->readString("Str_Debug_Output_Filename", text),
+                  platform::SettingStatus::ok);
         EXPECT_EQ(text, value);
     }
-    EXPECT_EQ(store->readInt("Str_Debug_Output_Filename", number), platform::SettingStatus::wrongType)
+    EXPECT_EQ(store->readInt("Str_Debug_Output_Filename", number),
+              platform::SettingStatus::wrongType)
         << "a text that is not a number";
     EXPECT_EQ(store->readInt("gpu_mem", number), platform::SettingStatus::ok)
         << "names compare without regard to case";

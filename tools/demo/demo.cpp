@@ -40,7 +40,8 @@ int main(int argc, char **argv) {
 
     wsi::Display *display = wsi::openDisplay();
     if (!display) {
-        std::fprintf(stderr, "es-demo: no display (is DISPLAY set and the host libGL installed?)\n");
+        std::fprintf(stderr,
+                     "es-demo: no display (is DISPLAY set and the host libGL installed?)\n");
         return 1;
     }
     wsi::PixelFormat wanted;
@@ -62,7 +63,8 @@ int main(int argc, char **argv) {
 
     HostGl gl{};
     gl.getString = reinterpret_cast<decltype(gl.getString)>(wsi::findHostGlFunction("glGetString"));
-    gl.clearColor = reinterpret_cast<decltype(gl.clearColor)>(wsi::findHostGlFunction("glClearColor"));
+    gl.clearColor =
+        reinterpret_cast<decltype(gl.clearColor)>(wsi::findHostGlFunction("glClearColor"));
     gl.clear = reinterpret_cast<decltype(gl.clear)>(wsi::findHostGlFunction("glClear"));
     if (!gl.getString || !gl.clearColor || !gl.clear) {
         std::fprintf(stderr, "es-demo: the host GL lacks basic functions\n");

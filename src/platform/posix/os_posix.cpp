@@ -12,7 +12,9 @@
 
 namespace platform {
 
-Module loadModule(const char *name) { return name ? dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr; }
+Module loadModule(const char *name) {
+    return name ? dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr;
+}
 
 Module loadedModule(const char *name) {
     return name ? dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD) : nullptr;
@@ -41,14 +43,18 @@ std::string moduleFolder(const void *address) {
     return path.substr(0, path.rfind('/') + 1);
 }
 
-char pathSeparator() { return '/'; }
+char pathSeparator() {
+    return '/';
+}
 
 std::string currentDirectory() {
     char buffer[PATH_MAX];
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-bool setCurrentDirectory(const std::string &path) { return chdir(path.c_str()) == 0; }
+bool setCurrentDirectory(const std::string &path) {
+    return chdir(path.c_str()) == 0;
+}
 
 std::string tempFolder() {
     const char *dir = environment("TMPDIR");
@@ -73,9 +79,13 @@ int64_t counterNow() {
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-int64_t counterFrequency() { return 1000000000; }
+int64_t counterFrequency() {
+    return 1000000000;
+}
 
-const char *environment(const char *name) { return std::getenv(name); }
+const char *environment(const char *name) {
+    return std::getenv(name);
+}
 
 std::string defaultSettingsLocation() {
     if (const char *file = environment("ES_CONTROL_FILE"); file && *file) return file;

@@ -9,7 +9,10 @@
 #include <GL/glx.h>
 #include <GL/glxext.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,14 +102,27 @@ int attribute(Display *d, int index, int name) {
     return value;
 }
 
-bool validIndex(Display *d, int index) { return d && index >= 1 && index <= d->configCount; }
+bool validIndex(Display *d, int index) {
+    return d && index >= 1 && index <= d->configCount;
+}
+
+// A busy server can refuse a connection for a moment (EAGAIN when its listen queue is
+// full), so a failed connection is tried again a few times before giving up.
+::Display *connectToServer() {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (::Display *x = XOpenDisplay(nullptr)) return x;
+        if (errno != EAGAIN) break;
+        usleep(20000u << attempt);
+    }
+    return nullptr;
+}
 
 } // namespace
 
 Display *openDisplay(void *native) {
     if (!loadHostGlx()) return nullptr;
     auto *d = new Display;
-    d->x = native ? static_cast<::Display *>(native) : XOpenDisplay(nullptr);
+    d->x = native ? static_cast<::Display *>(native) : connectToServer();
     d->owned = !native;
     if (!d->x) {
         delete d;
@@ -124,13 +140,17 @@ void closeDisplay(Display *display) {
     delete display;
 }
 
-void *nativeDisplay(Display *display) { return display ? display->x : nullptr; }
+void *nativeDisplay(Display *display) {
+    return display ? display->x : nullptr;
+}
 
 int desktopColorBits(Display *display) {
     return DefaultDepth(display->x, display->screen) <= 16 ? 16 : 32;
 }
 
-int pixelFormatCount(Display *display) { return display ? display->configCount : 0; }
+int pixelFormatCount(Display *display) {
+    return display ? display->configCount : 0;
+}
 
 bool describePixelFormat(Display *display, int index, PixelFormat &format) {
     if (!validIndex(display, index)) return false;
@@ -151,7 +171,8 @@ bool describePixelFormat(Display *display, int index, PixelFormat &format) {
 
 Window *createWindow(Display *display, int pixelFormat, const WindowOptions &options) {
     if (!validIndex(display, pixelFormat)) return nullptr;
-    XVisualInfo *visual = glx.glXGetVisualFromFBConfig(display->x, display->configs[pixelFormat - 1]);
+    XVisualInfo *visual =
+        glx.glXGetVisualFromFBConfig(display->x, display->configs[pixelFormat - 1]);
     if (!visual) return nullptr;
     ::Window root = RootWindow(display->x, display->screen);
     auto *w = new Window{display, 0, XCreateColormap(display->x, root, visual->visual, AllocNone),
@@ -196,9 +217,13 @@ void destroyWindow(Window *window) {
     delete window;
 }
 
-uintptr_t nativeWindow(Window *window) { return window ? window->id : 0; }
+uintptr_t nativeWindow(Window *window) {
+    return window ? window->id : 0;
+}
 
-int windowPixelFormat(Window *window) { return window ? window->pixelFormat : 0; }
+int windowPixelFormat(Window *window) {
+    return window ? window->pixelFormat : 0;
+}
 
 bool setPixelFormat(Window *window, int pixelFormat) {
     if (!window || !validIndex(window->display, pixelFormat)) return false;
@@ -213,8 +238,7 @@ bool setPixelFormat(Window *window, int pixelFormat) {
 
 bool clientSize(Window *window, int &width, int &height) {
     XWindowAttributes attributes{};
-    if (!window || !XGetWindowAttributes(window->display->x, window->id, &attributes))
-        return false;
+    if (!window || !XGetWindowAttributes(window->display->x, window->id, &attributes)) return false;
     width = attributes.width;
     height = attributes.height;
     return true;
@@ -261,7 +285,9 @@ bool makeCurrent(Window *window, Context *context) {
     return true;
 }
 
-Context *currentContext() { return current; }
+Context *currentContext() {
+    return current;
+}
 
 bool present(Window *window) {
     if (!window) return false;
@@ -275,7 +301,8 @@ bool setSwapInterval(Window *window, int interval) {
         return glx.glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name));
     };
     std::string extensions =
-        std::string(" ") + glx.glXQueryExtensionsString(window->display->x, window->display->screen) + " ";
+        std::string(" ") +
+        glx.glXQueryExtensionsString(window->display->x, window->display->screen) + " ";
     auto has = [&](const char *name) {
         return extensions.find(std::string(" ") + name + " ") != std::string::npos;
     };
@@ -361,7 +388,8 @@ void *findHostGlFunction(const char *name) {
         [](const GlRequirement &r, const char *n) { return std::strcmp(r.name, n) < 0; });
     if (found == std::end(glRequirements) || std::strcmp(found->name, name) != 0) return nullptr;
     if (!hostHas(*found)) return nullptr;
-    return reinterpret_cast<void *>(glx.glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name)));
+    return reinterpret_cast<void *>(
+        glx.glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name)));
 }
 
 } // namespace wsi

@@ -8,7 +8,9 @@
 
 namespace platform {
 
-Module loadModule(const char *name) { return name ? LoadLibraryA(name) : nullptr; }
+Module loadModule(const char *name) {
+    return name ? LoadLibraryA(name) : nullptr;
+}
 
 Module loadedModule(const char *name) {
     HMODULE module = nullptr;
@@ -18,7 +20,8 @@ Module loadedModule(const char *name) {
 
 void *findSymbol(Module module, const char *name) {
     if (!module || !name) return nullptr;
-    return reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(GetProcAddress(static_cast<HMODULE>(module), name)));
+    return reinterpret_cast<void *>(
+        reinterpret_cast<uintptr_t>(GetProcAddress(static_cast<HMODULE>(module), name)));
 }
 
 void freeModule(Module module) {
@@ -38,7 +41,9 @@ std::string moduleFolder(const void *address) {
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-char pathSeparator() { return '\\'; }
+char pathSeparator() {
+    return '\\';
+}
 
 std::string currentDirectory() {
     char buffer[MAX_PATH];
@@ -46,7 +51,9 @@ std::string currentDirectory() {
     return length && length < MAX_PATH ? std::string(buffer, length) : std::string();
 }
 
-bool setCurrentDirectory(const std::string &path) { return SetCurrentDirectoryA(path.c_str()); }
+bool setCurrentDirectory(const std::string &path) {
+    return SetCurrentDirectoryA(path.c_str());
+}
 
 std::string tempFolder() {
     char buffer[MAX_PATH + 1];
@@ -54,7 +61,9 @@ std::string tempFolder() {
     return length && length <= MAX_PATH ? std::string(buffer, length) : std::string(".\\");
 }
 
-void debugOutput(const char *text) { OutputDebugStringA(text); }
+void debugOutput(const char *text) {
+    OutputDebugStringA(text);
+}
 
 void errorBox(const char *caption, const char *text) {
     if (environment("ES_NO_MESSAGE_BOX")) {
@@ -77,8 +86,12 @@ int64_t counterFrequency() {
     return frequency.QuadPart;
 }
 
-const char *environment(const char *name) { return std::getenv(name); }
+const char *environment(const char *name) {
+    return std::getenv(name);
+}
 
-std::string defaultSettingsLocation() { return "Software\\VANTREL\\ES_Control"; }
+std::string defaultSettingsLocation() {
+    return "Software\\VANTREL\\ES_Control";
+}
 
 } // namespace platform

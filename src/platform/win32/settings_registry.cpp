@@ -25,8 +25,8 @@ class RegistryStore final : public SettingsStore {
 
     SettingStatus readInt(const char *name, int32_t &value) const override {
         DWORD type = 0, data = 0, size = sizeof data;
-        LONG result = RegQueryValueExA(key_, name, nullptr, &type,
-                                       reinterpret_cast<BYTE *>(&data), &size);
+        LONG result =
+            RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE *>(&data), &size);
         if (result == ERROR_FILE_NOT_FOUND || !key_) return SettingStatus::missing;
         if (result != ERROR_SUCCESS || type != REG_DWORD || size != sizeof data)
             return SettingStatus::wrongType;
@@ -55,9 +55,9 @@ class RegistryStore final : public SettingsStore {
     }
 
     bool writeString(const char *name, const std::string &value) override {
-        return key_ && RegSetValueExA(key_, name, 0, REG_SZ,
-                                      reinterpret_cast<const BYTE *>(value.c_str()),
-                                      DWORD(value.size() + 1)) == ERROR_SUCCESS;
+        return key_ &&
+               RegSetValueExA(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                              DWORD(value.size() + 1)) == ERROR_SUCCESS;
     }
 
     bool remove(const char *name) override {

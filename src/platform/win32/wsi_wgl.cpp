@@ -108,7 +108,9 @@ void closeDisplay(Display *display) {
     delete display;
 }
 
-void *nativeDisplay(Display *display) { return display ? display->dc : nullptr; }
+void *nativeDisplay(Display *display) {
+    return display ? display->dc : nullptr;
+}
 
 int desktopColorBits(Display *display) {
     return GetDeviceCaps(display->dc, BITSPIXEL) <= 16 ? 16 : 32;
@@ -176,7 +178,9 @@ uintptr_t nativeWindow(Window *window) {
     return window ? reinterpret_cast<uintptr_t>(window->hwnd) : 0;
 }
 
-int windowPixelFormat(Window *window) { return window ? GetPixelFormat(window->dc) : 0; }
+int windowPixelFormat(Window *window) {
+    return window ? GetPixelFormat(window->dc) : 0;
+}
 
 bool setPixelFormat(Window *window, int pixelFormat) {
     return window && applyPixelFormat(window->dc, pixelFormat);
@@ -240,9 +244,13 @@ bool makeCurrent(Window *window, Context *context) {
     return true;
 }
 
-Context *currentContext() { return current; }
+Context *currentContext() {
+    return current;
+}
 
-bool present(Window *window) { return window && SwapBuffers(window->dc); }
+bool present(Window *window) {
+    return window && SwapBuffers(window->dc);
+}
 
 bool setSwapInterval(Window *window, int interval) {
     using SwapInterval = BOOL(WINAPI *)(int);
