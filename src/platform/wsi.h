@@ -69,6 +69,11 @@ Context *currentContext();
 bool present(Window *window);
 bool setSwapInterval(Window *window, int interval);
 
+// The host GL library ("libGL.so.1" / "opengl32.dll") and its function loader
+// ("glXGetProcAddressARB" / "wglGetProcAddress"), for code that loads it by name.
+extern const char *const hostGlLibraryName;
+extern const char *const hostGlLoaderName;
+
 // Finds a host GL function (core or extension) for the current context. Returns null
 // when the host lacks it: on GLX, where lookups return a stub for any name, presence
 // is decided from the current context's version and extension strings.

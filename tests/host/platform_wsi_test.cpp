@@ -1,6 +1,7 @@
 // The window-system side of the platform layer on the real host driver: pixel formats,
 // windows, compatibility contexts, drawing and read-back, and host function lookup.
 #include "wsi.h"
+#include "../support/host_context.h"
 
 #include <gtest/gtest.h>
 
@@ -41,31 +42,16 @@ struct HostGl {
 class HostWindow : public testing::Test {
   protected:
     void SetUp() override {
-        display = wsi::openDisplay();
-        ASSERT_NE(display, nullptr) << "no display: the host tests need DISPLAY (Xvfb)";
-        wsi::PixelFormat wanted;
-        wanted.redBits = wanted.greenBits = wanted.blueBits = 8;
-        wanted.depthBits = 16;
-        wanted.doubleBuffer = true;
-        format = wsi::choosePixelFormat(display, wanted);
-        ASSERT_GT(format, 0);
-        wsi::WindowOptions options;
-        options.width = 160; // above the smallest width Windows gives a captioned window
-        options.height = 120;
-        window = wsi::createWindow(display, format, options);
-        ASSERT_NE(window, nullptr);
+        host.open(false);
+        display = host.display;
+        window = host.window;
+        format = host.format;
     }
-    void TearDown() override {
-        wsi::makeCurrent(nullptr, nullptr);
-        wsi::destroyContext(context);
-        wsi::destroyWindow(window);
-        wsi::closeDisplay(display);
-    }
+    void TearDown() override { host.close(); }
     void makeContextCurrent(const wsi::ContextOptions &options = {}) {
-        context = wsi::createContext(display, format, options);
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(wsi::makeCurrent(window, context));
-        ASSERT_EQ(wsi::currentContext(), context);
+        host.makeCurrent(options);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(wsi::currentContext(), host.context);
         ASSERT_TRUE(gl.load());
     }
     // Clears the back buffer and reads one pixel of it before any present.
@@ -78,9 +64,9 @@ class HostWindow : public testing::Test {
         return uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2];
     }
 
+    testsupport::HostContext host;
     wsi::Display *display = nullptr;
     wsi::Window *window = nullptr;
-    wsi::Context *context = nullptr;
     int format = 0;
     HostGl gl{};
 };

@@ -1,6 +1,7 @@
 // The OS side of the platform layer: modules, folders, developer output, the counter
 // and the settings store, on the real OS.
 #include "os.h"
+#include "../support/debug_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
@@ -73,29 +72,9 @@ TEST(PlatformFolders, CurrentDirectoryRoundTrip) {
     EXPECT_EQ(platform::currentDirectory(), start);
 }
 
-#if defined(_WIN32)
-// OutputDebugStringA raises DBG_PRINTEXCEPTION_C, which a vectored handler sees first.
-std::string debuggerText;
-LONG CALLBACK catchDebugString(EXCEPTION_POINTERS *info) {
-    const EXCEPTION_RECORD *record = info->ExceptionRecord;
-    if (record->ExceptionCode == DBG_PRINTEXCEPTION_C && record->NumberParameters >= 2)
-        debuggerText += reinterpret_cast<const char *>(record->ExceptionInformation[1]);
-    return EXCEPTION_CONTINUE_SEARCH;
-}
 std::string captureDebugOutput(const char *text) {
-    debuggerText.clear();
-    void *handler = AddVectoredExceptionHandler(1, catchDebugString);
-    platform::debugOutput(text);
-    RemoveVectoredExceptionHandler(handler);
-    return debuggerText;
+    return testsupport::captureDebugOutput([&] { platform::debugOutput(text); });
 }
-#else
-std::string captureDebugOutput(const char *text) {
-    testing::internal::CaptureStderr();
-    platform::debugOutput(text);
-    return testing::internal::GetCapturedStderr();
-}
-#endif
 
 TEST(PlatformOutput, DebuggerTextIsPassedUnchanged) {
     EXPECT_EQ(captureDebugOutput("ES Emulator error: x\n"), "ES Emulator error: x\n");

@@ -50,7 +50,7 @@ HostGlx glx;
 
 bool loadHostGlx() {
     if (glx.loaded) return true;
-    platform::Module gl = platform::loadModule("libGL.so.1");
+    platform::Module gl = platform::loadModule(hostGlLibraryName);
     if (!gl) return false;
     bool complete = true;
 #define LOAD(name)                                                                                 \
@@ -381,8 +381,11 @@ bool hostHas(const GlRequirement &requirement) {
 
 } // namespace
 
+const char *const hostGlLibraryName = "libGL.so.1";
+const char *const hostGlLoaderName = "glXGetProcAddressARB";
+
 void *findHostGlFunction(const char *name) {
-    if (!name || !glx.loaded || !glx.glXGetCurrentContext()) return nullptr;
+    if (!name || !loadHostGlx() || !glx.glXGetCurrentContext()) return nullptr;
     auto found = std::lower_bound(
         std::begin(glRequirements), std::end(glRequirements), name,
         [](const GlRequirement &r, const char *n) { return std::strcmp(r.name, n) < 0; });

@@ -31,7 +31,7 @@ HostWgl wgl;
 
 bool loadHostWgl() {
     if (wgl.opengl32) return true;
-    HMODULE module = LoadLibraryA("opengl32.dll");
+    HMODULE module = LoadLibraryA(hostGlLibraryName);
     if (!module) return false;
     bool complete = true;
 #define LOAD(name)                                                                                 \
@@ -258,8 +258,11 @@ bool setSwapInterval(Window *window, int interval) {
     return window && set && set(interval);
 }
 
+const char *const hostGlLibraryName = "opengl32.dll";
+const char *const hostGlLoaderName = "wglGetProcAddress";
+
 void *findHostGlFunction(const char *name) {
-    if (!name || !wgl.opengl32) return nullptr;
+    if (!name || !loadHostWgl()) return nullptr;
     if (void *exported = platform::findSymbol(wgl.opengl32, name)) return exported;
     return wgl.wglGetCurrentContext() ? wglProc(name) : nullptr;
 }

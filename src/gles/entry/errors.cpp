@@ -1,0 +1,75 @@
+// The library's error state: one pending emulator error and the per-call check.
+#include "entry.h"
+
+#include <cstdio>
+
+namespace {
+
+GLenum pendingError = GL_NO_ERROR;
+bool errorReported = false;
+
+struct ErrorName {
+    GLenum code;
+    const char *name;
+};
+
+constexpr ErrorName errorNames[] = {
+    {GL_NO_ERROR, "GL_NO_ERROR"},
+    {GL_INVALID_ENUM, "GL_INVALID_ENUM"},
+    {GL_INVALID_VALUE, "GL_INVALID_VALUE"},
+    {GL_INVALID_OPERATION, "GL_INVALID_OPERATION"},
+    {0x0503, "GL_STACK_OVERFLOW"},
+    {0x0504, "GL_STACK_UNDERFLOW"},
+    {GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY"},
+    {GL_INVALID_FRAMEBUFFER_OPERATION, "GL_INVALID_FRAMEBUFFER_OPERATION"},
+};
+
+} // namespace
+
+const char *esErrorName(GLenum code) {
+    for (const ErrorName &entry : errorNames)
+        if (entry.code == code) return entry.name;
+    return "UNKNOWN";
+}
+
+void esResetErrors() {
+    pendingError = GL_NO_ERROR;
+    errorReported = false;
+}
+
+void esSetError(GLenum code) {
+    host.glGetError(); // a host error raised by the same call gives way to ours
+    errorReported = false;
+    pendingError = code;
+}
+
+void esCheckError(const char *entryPoint) {
+    if (logMode() == logOff) return;
+    GLenum error = host.glGetError();
+    if (errorReported) {
+        if (error == GL_NO_ERROR) return;
+    } else if (error == GL_NO_ERROR) {
+        error = host.glGetError();
+        if (error == GL_NO_ERROR) {
+            error = pendingError;
+            pendingError = GL_NO_ERROR;
+            if (error == GL_NO_ERROR) return;
+        }
+    }
+    // Only on an error: the message is built on the stack, nothing is allocated.
+    char message[256];
+    std::snprintf(message, sizeof message, "GL error: %s - found at the end of %s",
+                  esErrorName(error), entryPoint);
+    logMessage(message);
+    host.glGetError();
+    pendingError = error; // the application's next glGetError still returns it
+    errorReported = true;
+}
+
+extern "C" ES_EXPORT GLenum GL_APIENTRY glGetError() {
+    GLenum hostError = host.glGetError();
+    GLenum emulatorError = pendingError;
+    pendingError = GL_NO_ERROR;
+    esCheckError("glGetError");
+    return hostError != GL_NO_ERROR ? hostError : emulatorError;
+}
