@@ -74,6 +74,22 @@ TEST_F(EntryFrame, PresentHostFunctionsAreTheHostsOwn) {
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
+TEST_F(EntryFrame, PassThroughEntryPointsReachTheHostAndRunTheCheck) {
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char pixel[4] = {};
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[1], 255);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    EXPECT_NE(texture, 0u);
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE) << "results come back unchanged";
+    EXPECT_EQ(logged([] { glEnable(0xFFFF); }),
+              "ES Emulator error: GL error: GL_INVALID_ENUM - found at the end of glEnable\n");
+    EXPECT_EQ(glGetError(), GL_INVALID_ENUM);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 TEST_F(EntryFrame, ErrorSequences) {
     // The last of two emulator errors is the one returned.
     esSetError(GL_INVALID_ENUM);
