@@ -22,4 +22,5 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Wine needs its recommended X11 and GL libraries, so recommends are installed too.
+$sudo apt-get install -y -qq "${missing[@]}" >/dev/null
