@@ -96,6 +96,9 @@ namespace {
 Context *current = nullptr;
 ::Display *currentX = nullptr;
 
+// Drops what is known of a context's version and extensions (defined with the lookup).
+void forgetHostCapabilities(GLXContext context);
+
 int attribute(Display *d, int index, int name) {
     int value = 0;
     glx.glXGetFBConfigAttrib(d->x, d->configs[index - 1], name, &value);
@@ -269,6 +272,7 @@ void destroyContext(Context *context) {
     if (!context) return;
     if (context == current) makeCurrent(nullptr, nullptr);
     glx.glXDestroyContext(context->display->x, context->glx);
+    forgetHostCapabilities(context->glx); // a new context may get the same handle
     delete context;
 }
 
@@ -343,6 +347,10 @@ struct HostCapabilities {
 };
 
 HostCapabilities capabilities;
+
+void forgetHostCapabilities(GLXContext context) {
+    if (capabilities.context == context) capabilities = HostCapabilities{};
+}
 
 const HostCapabilities &currentCapabilities() {
     GLXContext context = glx.glXGetCurrentContext();
