@@ -1,9 +1,7 @@
 // The ES entry frame on the real host: the host table loader with its fallback stubs,
 // the pending-error rules of glGetError and the per-call check with its log line.
-#include "entry.h"
-#include "wsi.h"
-#include "../support/debug_capture.h"
-#include "../support/host_context.h"
+#define GL_GLEXT_PROTOTYPES 1
+#include "../support/es_host_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,44 +21,16 @@ TEST(HostTable, CallsBeforeInitialisationRecordAnErrorInsteadOfCrashing) {
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
-class EntryFrame : public testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        context.open();
-        ASSERT_FALSE(testing::Test::HasFatalFailure());
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(InitES(platform::loadModule(wsi::hostGlLibraryName)));
-        loaderOutput = testing::internal::GetCapturedStdout();
-    }
-    static void TearDownTestSuite() { context.close(); }
-    void SetUp() override {
-        setLogMode(logDebuggerDefault);
-        while (host.glGetError() != GL_NO_ERROR) {
-        }
-        esResetErrors();
-    }
-    // Runs `calls` and returns what the log wrote to the debugger output.
-    template <typename F> static std::string logged(F &&calls) {
-        return testsupport::captureDebugOutput(calls);
-    }
-
-    static testsupport::HostContext context;
-    static std::string loaderOutput;
-};
-testsupport::HostContext EntryFrame::context;
-std::string EntryFrame::loaderOutput;
+using EntryFrame = testsupport::EsHostTest;
 
 TEST_F(EntryFrame, MissingHostFunctionGetsAStubThatRecordsInvalidOperation) {
+    const std::string &loaderOutput = EntryFrame::loaderOutput();
     EXPECT_NE(loaderOutput.find("GET_GL_FUNC_ADDRESS: Couldn't load: glMinSampleShadingOES"),
               std::string::npos)
         << loaderOutput;
     EXPECT_EQ(loaderOutput.find("glClear\n"), std::string::npos);
-    std::string log = logged([] {
-        host.glMinSampleShadingOES(0.5f);
-        esCheckError("glMinSampleShadingOES");
-    });
-    EXPECT_EQ(log, "ES Emulator error: GL error: GL_INVALID_OPERATION - found at the end of "
-                   "glMinSampleShadingOES\n");
+    EXPECT_EQ(logged([] { glMinSampleShadingOES(0.5f); }),
+              errorLine("GL_INVALID_OPERATION", "glMinSampleShadingOES"));
     EXPECT_EQ(glGetError(), GL_INVALID_OPERATION);
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }

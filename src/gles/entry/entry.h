@@ -4,6 +4,9 @@
 #pragma once
 
 #include <GLES3/gl31.h>
+#include <GLES2/gl2ext.h>
+
+#include <type_traits>
 
 #include "os.h"
 
@@ -23,6 +26,8 @@ extern HostGlTable host;
 // Fills the host table from `hostGl` (the loaded host GL library). Needs a current host
 // context. Fails only when the library has no function loader.
 bool InitES(platform::Module hostGl);
+// Fills the ES 3.0 name lookup; the loader's last step.
+void fillEs3ProcTable();
 
 // ---- Error state ----
 
@@ -34,6 +39,34 @@ void esCheckError(const char *entryPoint);
 const char *esErrorName(GLenum code);
 // Clears the error state (at library load).
 void esResetErrors();
+
+// Runs a host call, then the error check under the entry point's name, and returns the
+// host's result.
+template <typename Call> inline auto passThrough(const char *entryPoint, Call call) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        esCheckError(entryPoint);
+    } else {
+        auto result = call();
+        esCheckError(entryPoint);
+        return result;
+    }
+}
+
+// ---- Entry-point state shared by all contexts ----
+
+// Set once a non-zero program or pipeline has been bound; uniform calls check it.
+extern bool programEverBound;
+// Buffers bound with glBindVertexBuffer, as glGetIntegeri_v reports them.
+extern GLuint vertexBindingBuffers[];
+// Clears the state above (at library load).
+void resetEntryState();
+
+// True for a vertex attribute index below the emulated limit; otherwise records
+// GL_INVALID_VALUE.
+bool checkAttribIndex(GLuint index);
+// Whether the host has a vertex array object bound.
+bool vertexArrayBound();
 
 // ---- Diagnostics log ----
 

@@ -60,5 +60,6 @@ bool InitES(platform::Module hostGl) {
 #undef HOST_GL
     if (host.glGetError == &FallbackStub<decltype(host.glGetError)>::call)
         host.glGetError = noHostErrors;
+    fillEs3ProcTable();
     return true;
 }

@@ -1,29 +1,55 @@
-// Entry points that forward to the host function of the same name.
+// The exported entry points that follow one of the list's rules; the hand-written ones
+// are in the other files of this folder.
 #include "entry.h"
-
-#include <type_traits>
 
 namespace {
 
-// Runs the host call, then the error check, and returns the host's result.
-template <typename Call> inline auto forward(const char *entryPoint, Call call) {
-    if constexpr (std::is_void_v<decltype(call())>) {
-        call();
-        esCheckError(entryPoint);
-    } else {
-        auto result = call();
-        esCheckError(entryPoint);
-        return result;
-    }
+template <typename First, typename... Rest> GLuint firstArgument(First first, Rest...) {
+    return first;
 }
 
 } // namespace
 
 extern "C" {
-#define ES_PASS(result, name, params, args)                                                        \
+
+#define ES_PASS(set, result, name, params, args)                                                   \
     ES_EXPORT result GL_APIENTRY name params {                                                     \
-        return forward(#name, [&] { return host.name args; });                                     \
+        return passThrough(#name, [&] { return host.name args; });                                 \
+    }
+#define ES_RENAMED(set, result, name, hostName, params, args)                                      \
+    ES_EXPORT result GL_APIENTRY name params {                                                     \
+        return passThrough(#name, [&] { return host.hostName args; });                             \
+    }
+#define ES_ATTRIB(set, result, name, params, args)                                                 \
+    ES_EXPORT result GL_APIENTRY name params {                                                     \
+        if (!checkAttribIndex(firstArgument args)) return esCheckError(#name);                     \
+        return passThrough(#name, [&] { return host.name args; });                                 \
+    }
+#define ES_NEEDS_VAO(set, result, name, params, args)                                              \
+    ES_EXPORT result GL_APIENTRY name params {                                                     \
+        if (!vertexArrayBound()) {                                                                 \
+            esSetError(GL_INVALID_OPERATION);                                                      \
+            return esCheckError(#name);                                                            \
+        }                                                                                          \
+        return passThrough(#name, [&] { return host.name args; });                                 \
+    }
+// A pending entry point ignores its arguments.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define ES_PENDING(set, result, name, params)                                                      \
+    ES_EXPORT result GL_APIENTRY name params {                                                     \
+        esSetError(GL_INVALID_OPERATION);                                                          \
+        esCheckError(#name);                                                                       \
+        return result();                                                                           \
     }
 #include "es_entry_points.inc"
-#undef ES_PASS
-}
+#pragma GCC diagnostic pop
+
+} // extern "C"
+
+// Decorated exports: C++ linkage gives them the compiler's decorated names.
+#define ES_DECORATED_PASS(name, itanium, microsoft, hostName, params, args)                        \
+    ES_EXPORT void name params {                                                                   \
+        passThrough(#name, [&] { host.hostName args; });                                           \
+    }
+#include "es_entry_points.inc"
