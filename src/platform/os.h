@@ -31,6 +31,9 @@ std::string currentDirectory();
 bool setCurrentDirectory(const std::string &path);
 // The system temporary folder with a trailing separator.
 std::string tempFolder();
+// Where the debug and shader-dump files go by default, with a trailing separator: the
+// root of drive C: on Windows, the temporary folder elsewhere.
+std::string defaultDebugFolder();
 
 // ---- Developer-facing output ----
 
@@ -39,6 +42,8 @@ void debugOutput(const char *text);
 // A modal error box with `caption`; in unattended runs (ES_NO_MESSAGE_BOX set, and
 // always on POSIX) the line "<caption>: <text>" on standard error instead.
 void errorBox(const char *caption, const char *text);
+// The same with the warning icon.
+void warningBox(const char *caption, const char *text);
 
 // ---- Time ----
 

@@ -8,7 +8,7 @@
 namespace {
 
 int mode = logOff;
-std::string fileName;
+constinit std::string fileName;
 void (*overlaySink)(const char *, float, float) = nullptr;
 constexpr char prefix[] = "ES Emulator error: ";
 

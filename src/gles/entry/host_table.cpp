@@ -45,7 +45,7 @@ template <typename Slot> void loadSlot(Slot &slot, const char *name) {
 
 } // namespace
 
-HostGlTable host = stubTable();
+constinit HostGlTable host = stubTable();
 
 bool InitES(platform::Module hostGl) {
     host.getProcAddress = reinterpret_cast<void *(*)(const char *)>(

@@ -73,6 +73,14 @@ void errorBox(const char *caption, const char *text) {
     std::fflush(stderr);
 }
 
+void warningBox(const char *caption, const char *text) {
+    errorBox(caption, text);
+}
+
+std::string defaultDebugFolder() {
+    return tempFolder();
+}
+
 int64_t counterNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -65,13 +65,29 @@ void debugOutput(const char *text) {
     OutputDebugStringA(text);
 }
 
-void errorBox(const char *caption, const char *text) {
+namespace {
+
+void messageBox(const char *caption, const char *text, UINT icon) {
     if (environment("ES_NO_MESSAGE_BOX")) {
         std::fprintf(stderr, "%s: %s\n", caption, text);
         std::fflush(stderr);
         return;
     }
-    MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR);
+    MessageBoxA(nullptr, text, caption, MB_OK | icon);
+}
+
+} // namespace
+
+void errorBox(const char *caption, const char *text) {
+    messageBox(caption, text, MB_ICONERROR);
+}
+
+void warningBox(const char *caption, const char *text) {
+    messageBox(caption, text, MB_ICONWARNING);
+}
+
+std::string defaultDebugFolder() {
+    return "C:\\";
 }
 
 int64_t counterNow() {
