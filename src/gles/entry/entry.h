@@ -6,6 +6,7 @@
 #include <GLES3/gl31.h>
 #include <GLES2/gl2ext.h>
 
+#include <string>
 #include <type_traits>
 
 #include "os.h"
@@ -86,3 +87,68 @@ void setLogFileName(const char *path);
 void logMessage(const char *message);
 // Where mode 4 hands its text (the on-screen overlay); none until one is set.
 void setLogOverlaySink(void (*draw)(const char *text, float x, float y));
+
+// ---- Emulator settings ----
+
+// The user's tunables, read from the settings store once when the library is loaded.
+struct EmulatorSettings {
+    int logMode = logDebuggerDefault; // fixed, not read from the store
+    int gpuMemory = 0;                // MiB; 0 means no budget
+    int useEsCompiler = 1;
+    int magentaShaderNumber = 0;
+    int dumpShaders = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int commandBufSize = 0x6400;
+    std::string debugFileName;
+    std::string shaderDumpFileName;
+    int enableS3D = 0;
+    int doubleWidthS3D = 0;
+    int eyeWidthS3D = 0; // hundredths of a clip-space unit
+    int viewShift2DS3D = 0;
+    int viewShift3DS3D = 0;
+};
+
+struct NumericSetting {
+    const char *name;
+    int EmulatorSettings::*field;
+    int defaultValue;
+};
+
+// The numeric values of the store, in reading order.
+inline constexpr NumericSetting numericSettings[] = {
+    {"Gpu_Mem", &EmulatorSettings::gpuMemory, 0},
+    {"Use_ES_Compiler", &EmulatorSettings::useEsCompiler, 1},
+    {"Magenta_Shader_Number", &EmulatorSettings::magentaShaderNumber, 0},
+    {"Dump_Shaders_For_SC_Dev", &EmulatorSettings::dumpShaders, 0},
+    {"ScreenWidth", &EmulatorSettings::screenWidth, 0},
+    {"ScreenHeight", &EmulatorSettings::screenHeight, 0},
+    {"CommandBufSize", &EmulatorSettings::commandBufSize, 0x6400},
+    {"Enable_S3D", &EmulatorSettings::enableS3D, 0},
+    {"DoubleWidth_S3D", &EmulatorSettings::doubleWidthS3D, 0},
+    {"EyeWidth_S3D", &EmulatorSettings::eyeWidthS3D, 0},
+    {"ViewShift2D_S3D", &EmulatorSettings::viewShift2DS3D, 0},
+    {"ViewShift3D_S3D", &EmulatorSettings::viewShift3DS3D, 0},
+};
+
+struct TextSetting {
+    const char *name;
+    std::string EmulatorSettings::*field;
+    const char *defaultFileName; // in platform::defaultDebugFolder()
+};
+
+inline constexpr TextSetting textSettings[] = {
+    {"Str_Debug_Output_Filename", &EmulatorSettings::debugFileName, "ES2_Debug.txt"},
+    {"Str_Dump_Shaders_For_SC_Dev_Filename", &EmulatorSettings::shaderDumpFileName,
+     "ES2_DumpShadersScDev.txt"},
+};
+
+// Longest text value the library takes, in bytes; a longer one counts as unreadable.
+inline constexpr std::size_t maxSettingTextLength = 511;
+
+std::string defaultSettingText(const TextSetting &setting);
+// Reads every setting from `store`; a missing or unreadable value takes its default,
+// and a null store gives all defaults.
+EmulatorSettings readEmulatorSettings(const platform::SettingsStore *store);
+
+extern EmulatorSettings emulatorSettings;

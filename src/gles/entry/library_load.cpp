@@ -1,17 +1,26 @@
-// Load-time set-up of the ES library, before any entry point can be called.
+// Load-time set-up of the ES library, before any entry point can be called, and the
+// release at unload.
 #include "entry.h"
-
 #include "state.h"
+
+#include <memory>
 
 namespace {
 
 struct LibraryLoad {
     LibraryLoad() {
-        setLogMode(logDebuggerDefault);
-        setEmulatedLimits(0, 0);
+        {
+            std::unique_ptr<platform::SettingsStore> store(platform::SettingsStore::open());
+            emulatorSettings = readEmulatorSettings(store.get());
+        }
+        resetInitialisation();
+        setLogMode(emulatorSettings.logMode);
+        setLogFileName(emulatorSettings.debugFileName.c_str());
+        setEmulatedLimits(emulatorSettings.screenWidth, emulatorSettings.screenHeight);
         esResetErrors();
         resetEntryState();
     }
+    ~LibraryLoad() { releaseHostLibrary(); }
 } libraryLoad;
 
 } // namespace
