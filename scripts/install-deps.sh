@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config
-    libgtest-dev googletest
+    libgtest-dev googletest libbenchmark-dev libglfw3-dev
     libx11-dev libgl-dev libgles-dev libegl-dev
     libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev

@@ -54,3 +54,12 @@ message(STATUS "${actual_count} exports, ${expected_count} expected")
 if(missing OR unexpected)
   message(FATAL_ERROR "Missing exports: ${missing}\nUnexpected exports: ${unexpected}")
 endif()
+
+# The library's calls to its own entry points must bind inside it, whatever else the
+# process has loaded.
+if(READELF)
+  execute_process(COMMAND ${READELF} -d "${LIBRARY}" OUTPUT_VARIABLE dynamic)
+  if(NOT dynamic MATCHES "SYMBOLIC")
+    message(FATAL_ERROR "${LIBRARY} is not linked with -Bsymbolic")
+  endif()
+endif()

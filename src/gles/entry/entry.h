@@ -27,6 +27,8 @@ extern HostGlTable host;
 // Fills the host table from `hostGl` (the loaded host GL library). Needs a current host
 // context. Fails only when the library has no function loader.
 bool InitES(platform::Module hostGl);
+// Whether InitES has filled the table from a host library.
+bool hostTableLoaded();
 // Fills the ES 3.0 name lookup; the loader's last step.
 void fillEs3ProcTable();
 

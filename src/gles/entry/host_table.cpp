@@ -47,6 +47,14 @@ template <typename Slot> void loadSlot(Slot &slot, const char *name) {
 
 constinit HostGlTable host = stubTable();
 
+namespace {
+bool tableLoaded = false;
+}
+
+bool hostTableLoaded() {
+    return tableLoaded;
+}
+
 bool InitES(platform::Module hostGl) {
     host.getProcAddress = reinterpret_cast<void *(*)(const char *)>(
         platform::findSymbol(hostGl, wsi::hostGlLoaderName));
@@ -61,5 +69,6 @@ bool InitES(platform::Module hostGl) {
     if (host.glGetError == &FallbackStub<decltype(host.glGetError)>::call)
         host.glGetError = noHostErrors;
     fillEs3ProcTable();
+    tableLoaded = true;
     return true;
 }

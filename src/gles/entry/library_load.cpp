@@ -1,5 +1,6 @@
 // Load-time set-up of the ES library, before any entry point can be called, and the
 // release at unload.
+#include "context.h"
 #include "entry.h"
 #include "state.h"
 
@@ -16,6 +17,7 @@ struct LibraryLoad {
         resetInitialisation();
         setLogMode(emulatorSettings.logMode);
         setLogFileName(emulatorSettings.debugFileName.c_str());
+        setLogOverlaySink(drawOverlayText);
         setEmulatedLimits(emulatorSettings.screenWidth, emulatorSettings.screenHeight);
         esResetErrors();
         resetEntryState();
