@@ -203,7 +203,8 @@ TEST_F(SettingsStoreTest, FileFormatEdgesAreReadSafelyAndKept) {
              << "ScreenWidth=12abc\n"
              << "ScreenHeight=99999999999\n"
              << "CommandBufSize=4294967295\r\n"
-             << "=no name\n";
+             << "=no name\n"
+             << "EyeWidth_S3D=010\n";
     }
     testing::internal::CaptureStderr();
     auto store = open();
@@ -221,6 +222,7 @@ TEST_F(SettingsStoreTest, FileFormatEdgesAreReadSafelyAndKept) {
         {"ScreenWidth", platform::SettingStatus::wrongType, 0},
         {"ScreenHeight", platform::SettingStatus::wrongType, 0},
         {"CommandBufSize", platform::SettingStatus::ok, -1},
+        {"EyeWidth_S3D", platform::SettingStatus::ok, 10}, // decimal, not octal
     };
     for (const Case &c : cases) {
         int32_t value = 0;
@@ -232,7 +234,8 @@ TEST_F(SettingsStoreTest, FileFormatEdgesAreReadSafelyAndKept) {
     std::ifstream file(location);
     std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "# a comment\nGpu_Mem=0x40\nthis line has no equals sign\nScreenWidth=12abc\n"
-                   "ScreenHeight=99999999999\nCommandBufSize=4294967295\n=no name\nEnable_S3D=1\n")
+                   "ScreenHeight=99999999999\nCommandBufSize=4294967295\n=no name\nEyeWidth_S3D=010\n"
+                   "Enable_S3D=1\n")
         << "a rewrite keeps every line it does not change";
     EXPECT_FALSE(store->writeString("Bad", "two\nlines")) << "a value cannot hold a line break";
 }

@@ -35,7 +35,11 @@ bool parseInt(const std::string &text, int32_t &value) {
     if (text.empty()) return false;
     errno = 0;
     char *end = nullptr;
-    long long parsed = std::strtoll(text.c_str(), &end, 0);
+    // Decimal, or hexadecimal with 0x; a leading zero does not mean octal.
+    const char *digits = text.c_str();
+    while (*digits == ' ' || *digits == '\t') ++digits;
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    long long parsed = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
     while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
     if (errno || *end || end == text.c_str()) return false;
     // Registry DWORDs are unsigned 32-bit; the settings read them as signed.
