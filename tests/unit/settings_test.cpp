@@ -17,9 +17,12 @@ class SettingsRead : public testing::Test {
   protected:
     void SetUp() override {
 #if defined(_WIN32)
-        location = "Software\\VANTREL\\ES_Control_Test";
+        location = std::string("Software\\VANTREL\\ES_Control_Test_") +
+                   testing::UnitTest::GetInstance()->current_test_info()->name();
 #else
-        location = platform::tempFolder() + "es-settings-test.conf";
+        // One file per test: CTest runs the tests in parallel processes.
+        location = platform::tempFolder() + "es-settings-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf";
         std::remove(location.c_str());
 #endif
         store.reset(platform::SettingsStore::open(location));
