@@ -73,6 +73,9 @@ bool setSwapInterval(Window *window, int interval);
 // ("glXGetProcAddressARB" / "wglGetProcAddress"), for code that loads it by name.
 extern const char *const hostGlLibraryName;
 extern const char *const hostGlLoaderName;
+// The host library's own context functions: create, delete, make current
+// (glXCreateContext... / wglCreateContext...).
+extern const char *const hostContextFunctionNames[3];
 
 // Finds a host GL function (core or extension) for the current context. Returns null
 // when the host lacks it: on GLX, where lookups return a stub for any name, presence

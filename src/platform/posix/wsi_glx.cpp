@@ -391,6 +391,7 @@ bool hostHas(const GlRequirement &requirement) {
 
 const char *const hostGlLibraryName = "libGL.so.1";
 const char *const hostGlLoaderName = "glXGetProcAddressARB";
+const char *const hostContextFunctionNames[3] = {"glXCreateContext", "glXDestroyContext", "glXMakeCurrent"};
 
 void *findHostGlFunction(const char *name) {
     if (!name || !loadHostGlx() || !glx.glXGetCurrentContext()) return nullptr;

@@ -260,6 +260,7 @@ bool setSwapInterval(Window *window, int interval) {
 
 const char *const hostGlLibraryName = "opengl32.dll";
 const char *const hostGlLoaderName = "wglGetProcAddress";
+const char *const hostContextFunctionNames[3] = {"wglCreateContext", "wglDeleteContext", "wglMakeCurrent"};
 
 void *findHostGlFunction(const char *name) {
     if (!name || !loadHostWgl()) return nullptr;
