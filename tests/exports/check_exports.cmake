@@ -1,8 +1,11 @@
-# Compares the exports of the ES library with the expected set: every function of the
-# Khronos header plus expected_exports.txt, under the platform's decoration, and nothing
-# else.
+# Compares the exports of a library with the expected set: every function of the Khronos
+# header (when given) plus the EXPECTED list, under the platform's decoration, and
+# nothing else.
 #   cmake -DLIBRARY=... -DTOOL=nm|objdump -DHEADER=gl31.h -DEXPECTED=... -DDECORATION=itanium|microsoft -P
-file(STRINGS "${HEADER}" header_lines REGEX "GL_APIENTRY gl[A-Za-z0-9_]+")
+set(header_lines "")
+if(HEADER)
+  file(STRINGS "${HEADER}" header_lines REGEX "GL_APIENTRY gl[A-Za-z0-9_]+")
+endif()
 set(expected "")
 foreach(line IN LISTS header_lines)
   string(REGEX MATCH "GL_APIENTRY (gl[A-Za-z0-9_]+)" _ "${line}")

@@ -236,8 +236,11 @@ void destroyContext(Context *context) {
 
 bool makeCurrent(Window *window, Context *context) {
     if (!context) {
+        // Releasing always leaves no context current, whatever the driver answers when
+        // none was.
+        if (loadHostWgl()) wgl.wglMakeCurrent(nullptr, nullptr);
         current = nullptr;
-        return wgl.wglMakeCurrent(nullptr, nullptr);
+        return true;
     }
     if (!window || !wgl.wglMakeCurrent(window->dc, context->glrc)) return false;
     current = context;
