@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,12 +110,14 @@ bool validIndex(Display *d, int index) {
     return d && index >= 1 && index <= d->configCount;
 }
 
-// A busy server can refuse a connection for a moment (EAGAIN when its listen queue is
-// full), so a failed connection is tried again a few times before giving up.
+// A busy server can refuse a connection for a moment (its listen queue is full while
+// many clients start at once), so a failed connection is tried again a few times before
+// giving up. Without DISPLAY there is nothing to wait for.
 ::Display *connectToServer() {
+    const char *name = std::getenv("DISPLAY");
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (::Display *x = XOpenDisplay(nullptr)) return x;
-        if (errno != EAGAIN) break;
+        if (!name || !*name) break;
         usleep(20000u << attempt);
     }
     return nullptr;
