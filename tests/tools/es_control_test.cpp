@@ -351,6 +351,32 @@ TEST_F(EsControl, ValuesSetByTheToolAreWhatTheLibraryReads) {
     EXPECT_EQ(settings.logMode, logDebuggerDefault) << "the log mode is not a stored setting";
 }
 
+#if !defined(_WIN32)
+// The user's round trip: set a value with the tool, and the library loaded by a new
+// process reads it (this process has not loaded the library yet).
+TEST_F(EsControl, TheLibraryLoadedAfterASetReadsTheValue) {
+    ASSERT_EQ(run({"set", "Gpu_Mem", "64"}).exitCode, 0);
+    const ProgramRun list = run({"list"});
+    bool shown = false;
+    for (const std::string &line : lines(list.out))
+        if (line.rfind("Gpu_Mem ", 0) == 0)
+            shown = line.find(" 64 ") != std::string::npos && line.ends_with("stored");
+    EXPECT_TRUE(shown) << list.out;
+
+    const std::string library = toolPath().substr(0, toolPath().rfind('/') + 1) + "libGLESv2.so.2";
+    ASSERT_EQ(platform::loadedModule(library.c_str()), nullptr);
+    platform::Module module = platform::loadModule(library.c_str());
+    ASSERT_NE(module, nullptr) << library;
+    auto config = reinterpret_cast<int (*)(int *, unsigned)>(
+        platform::findSymbol(module, "ZORBEmuGetControlPanelConfig"));
+    ASSERT_NE(config, nullptr);
+    int values[8] = {};
+    ASSERT_EQ(config(values, 1), 1);
+    EXPECT_EQ(values[1], 64);
+    platform::freeModule(module);
+}
+#endif
+
 TEST_F(EsControl, ListShowsWhereEachValueComesFrom) {
     {
         auto store = openStore();
