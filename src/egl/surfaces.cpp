@@ -3,6 +3,7 @@
 #include "wgl_manager.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -218,5 +219,14 @@ EGLBoolean WglMgr::copyBuffers(EGLDisplay, EGLSurface, EGLNativePixmapType targe
         setError(EGL_BAD_NATIVE_PIXMAP);
         return EGL_FALSE;
     }
-    return EGL_FALSE; // copying into a native pixmap is not supported yet
+    if (!window) return EGL_FALSE;
+    int width = 0, height = 0;
+    wsi::clientSize(window, width, height);
+    if (width <= 0 || height <= 0 || !eglState.es.readBuffer) return EGL_FALSE;
+    std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
+    eglState.es.readBuffer(width, height, pixels.data());
+    return wsi::copyToPixmap(window, reinterpret_cast<uintptr_t>(target), width, height,
+                             pixels.data())
+               ? EGL_TRUE
+               : EGL_FALSE;
 }

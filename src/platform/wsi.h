@@ -53,6 +53,11 @@ int windowPixelFormat(Window *window);
 // created with that format's visual, since a window's visual is fixed at creation.
 bool setPixelFormat(Window *window, int pixelFormat);
 bool clientSize(Window *window, int &width, int &height);
+// Resizes the window's client area (the window system may apply it a moment later).
+bool resizeWindow(Window *window, int width, int height);
+// Copies width × height 32-bit pixels (top row first, bytes blue, green, red, alpha) into
+// a native pixmap of the window's display (an X11 Pixmap / a GDI bitmap), at (0, 0).
+bool copyToPixmap(Window *window, uintptr_t pixmap, int width, int height, const void *pixels);
 
 struct ContextOptions {
     int majorVersion = 0; // 0: the driver's default (highest compatibility) version

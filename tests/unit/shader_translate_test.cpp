@@ -48,8 +48,7 @@ const std::string es3FragmentPreamble = es3Limits +
                                         "#define gl_MaxSamplesOES gl_MaxSamples\n"
                                         "#define gl_NumSamplesOES gl_NumSamples\n"
                                         "#define gl_MaxSamples 4\n"
-                                        "#define gl_HelperInvocation false\n"
-                                        "#undef GL_ARB_texture_query_lod\n#line 0\n";
+                                        "#define gl_HelperInvocation false\n#line 0\n";
 const std::string version430Vertex = "#version 430 core\nout gl_PerVertex {\n"
                                      "   vec4 gl_Position;\n   float gl_PointSize;\n"
                                      "   float gl_ClipDistance[];\n};\n";
@@ -107,7 +106,7 @@ TEST(ShaderTranslateHeader, ExpectedTextsHaveTheirStatedLengths) {
     EXPECT_EQ(es2VertexPreamble.size(), 355u);
     EXPECT_EQ(es2FragmentPreamble.size(), 396u);
     EXPECT_EQ(es3VertexPreamble.size(), 473u);
-    EXPECT_EQ(es3FragmentPreamble.size(), 805u);
+    EXPECT_EQ(es3FragmentPreamble.size(), 773u); // no #undef of a GL_ macro
     EXPECT_EQ(version430Vertex.size(), 112u);
     EXPECT_EQ(mixBlock.size(), 2740u);
     const std::string firstTwo = "int mix(int x, int y, bool a)\n{\n   return ( a ? y : x );\n}\n"

@@ -4,6 +4,9 @@
 
 #include <GLES3/gl31.h>
 
+#include "framebuffer.h"
+#include "shader.h"
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -14,6 +17,9 @@
 struct ContextRecord {
     void *key = nullptr; // the EGL (host) context handle, or null
     GLenum appAttribTypes[16];
+    ShaderTable shaderTable;
+    RenderbufferSizeRegistry renderbufferSizeRegistry; // sizes charged to video memory
+    TextureSizeRegistry textureSizeRegistry;
     std::set<GLsync> knownSyncs;
 };
 

@@ -3,6 +3,7 @@
 #include "context.h"
 
 #include "entry.h"
+#include "framebuffer.h"
 
 #include <cstring>
 #include <memory>
@@ -14,12 +15,28 @@ void readPixels(int width, int height, void *destination) {
     host.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
 }
 
+// The framebuffer bound at this moment, as the host describes it.
+FramebufferFormat boundFramebufferFormat() {
+    FramebufferFormat format;
+    host.glGetIntegerv(GL_RED_BITS, &format.red);
+    host.glGetIntegerv(GL_GREEN_BITS, &format.green);
+    host.glGetIntegerv(GL_BLUE_BITS, &format.blue);
+    host.glGetIntegerv(GL_ALPHA_BITS, &format.alpha);
+    host.glGetIntegerv(GL_DEPTH_BITS, &format.depth);
+    host.glGetIntegerv(GL_STENCIL_BITS, &format.stencil);
+    host.glGetIntegerv(GL_SAMPLES, &format.samples);
+    return format;
+}
+
 } // namespace
 
 extern "C" {
 
-// Before the present: the glyph layout follows the window size.
+// Before the present: the default framebuffer is charged to the video-memory budget (an
+// overflow stays pending as GL_OUT_OF_MEMORY; the present goes on), and the glyph layout
+// follows the window size.
 ES_EXPORT void __esSwap0(int width, int height) {
+    setFramebufferBytes(defaultFramebufferBytes(width, height, boundFramebufferFormat()));
     layoutGlyphs(builtInFont().glyphs, float(width), float(height), 1.5f);
 }
 

@@ -2,6 +2,7 @@
 // release at unload.
 #include "context.h"
 #include "entry.h"
+#include "framebuffer.h"
 #include "state.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ struct LibraryLoad {
         setLogFileName(emulatorSettings.debugFileName.c_str());
         setLogOverlaySink(drawOverlayText);
         setEmulatedLimits(emulatorSettings.screenWidth, emulatorSettings.screenHeight);
+        setupVideoMemory(emulatorSettings.gpuMemory);
         esResetErrors();
         resetEntryState();
     }

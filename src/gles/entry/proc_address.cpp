@@ -9,13 +9,7 @@ using EsProc = void (*)();
 
 // Declarations of the listed entry points that the Khronos headers leave out (extensions).
 extern "C" {
-#define ES_DECLARE(result, name, params) result GL_APIENTRY name params;
-#define ES_PASS(set, result, name, params, args) ES_DECLARE(result, name, params)
-#define ES_RENAMED(set, result, name, hostName, params, args) ES_DECLARE(result, name, params)
-#define ES_ATTRIB(set, result, name, params, args) ES_DECLARE(result, name, params)
-#define ES_NEEDS_VAO(set, result, name, params, args) ES_DECLARE(result, name, params)
-#define ES_LOCAL(set, result, name, params) ES_DECLARE(result, name, params)
-#define ES_PENDING(set, result, name, params) ES_DECLARE(result, name, params)
+#define ES_ENTRY(set, result, name, params) result GL_APIENTRY name params;
 #include "es_entry_points.inc"
 }
 
@@ -26,17 +20,11 @@ struct ProcEntry {
     EsProc proc;
 };
 
-// ES_LOOKUP_<set>(name) adds the entry point to the tables of that set.
+// ES_LOOKUP_<set>(name) adds the entry point to the table being built.
 #define ES_LOOKUP_none(name)
 #define ES_LOOKUP_proc2(name) {#name, reinterpret_cast<EsProc>(&name)},
 #define ES_LOOKUP_proc3(name)
-#define ES_ENTRY(set, name) ES_LOOKUP_##set(name)
-#define ES_PASS(set, result, name, params, args) ES_ENTRY(set, name)
-#define ES_RENAMED(set, result, name, hostName, params, args) ES_ENTRY(set, name)
-#define ES_ATTRIB(set, result, name, params, args) ES_ENTRY(set, name)
-#define ES_NEEDS_VAO(set, result, name, params, args) ES_ENTRY(set, name)
-#define ES_LOCAL(set, result, name, params) ES_ENTRY(set, name)
-#define ES_PENDING(set, result, name, params) ES_ENTRY(set, name)
+#define ES_ENTRY(set, result, name, params) ES_LOOKUP_##set(name)
 const ProcEntry es2Procs[] = {
 #include "es_entry_points.inc"
 };
@@ -45,12 +33,7 @@ const ProcEntry es2Procs[] = {
 #undef ES_LOOKUP_proc3
 #define ES_LOOKUP_proc2(name)
 #define ES_LOOKUP_proc3(name) {#name, reinterpret_cast<EsProc>(&name)},
-#define ES_PASS(set, result, name, params, args) ES_ENTRY(set, name)
-#define ES_RENAMED(set, result, name, hostName, params, args) ES_ENTRY(set, name)
-#define ES_ATTRIB(set, result, name, params, args) ES_ENTRY(set, name)
-#define ES_NEEDS_VAO(set, result, name, params, args) ES_ENTRY(set, name)
-#define ES_LOCAL(set, result, name, params) ES_ENTRY(set, name)
-#define ES_PENDING(set, result, name, params) ES_ENTRY(set, name)
+#define ES_ENTRY(set, result, name, params) ES_LOOKUP_##set(name)
 const ProcEntry es3Procs[] = {
 #include "es_entry_points.inc"
 };

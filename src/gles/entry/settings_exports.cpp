@@ -1,5 +1,6 @@
 // Exports read by the control-panel tool.
 #include "entry.h"
+#include "framebuffer.h"
 
 #include <algorithm>
 
@@ -15,9 +16,9 @@ ES_EXPORT int ZORBEmuGetControlPanelConfig(int *config, unsigned version) {
     return 1;
 }
 
-// Emulated video memory in use, in bytes. Nothing is charged to the budget yet.
+// Emulated video memory in use, in bytes; the reserve is not included.
 ES_EXPORT void ZORBEmuVideoMemoryUsed(int *bytes) {
-    if (bytes) *bytes = 0;
+    if (bytes) *bytes = videoMemoryUsed();
 }
 
 } // extern "C"

@@ -67,6 +67,16 @@ GLint hostInteger(GLenum pname) {
     return value;
 }
 
+// Runs the host call when the arguments are valid, otherwise records `error`; then the
+// check.
+template <typename Call> void passIf(bool valid, GLenum error, const char *entryPoint, Call call) {
+    if (valid)
+        call();
+    else
+        esSetError(error);
+    esCheckError(entryPoint);
+}
+
 bool userDrawFramebufferBound() {
     return hostInteger(GL_DRAW_FRAMEBUFFER_BINDING) != 0;
 }
@@ -76,47 +86,32 @@ bool userDrawFramebufferBound() {
 extern "C" {
 
 ES_EXPORT void GL_APIENTRY glGenBuffers(GLsizei n, GLuint *buffers) {
-    if (n <= 0)
-        esSetError(GL_INVALID_VALUE);
-    else
-        host.glGenBuffers(n, buffers);
-    esCheckError("glGenBuffers");
+    passIf(n > 0, GL_INVALID_VALUE, "glGenBuffers", [&] { host.glGenBuffers(n, buffers); });
 }
 
 ES_EXPORT void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
                                            const void *data) {
     const auto binding = std::find_if(std::begin(bufferBindings), std::end(bufferBindings),
                                       [&](const BufferBinding &b) { return b.target == target; });
-    if (binding == std::end(bufferBindings) || hostInteger(binding->bindingQuery) == 0)
-        esSetError(GL_INVALID_OPERATION);
-    else
-        host.glBufferSubData(target, offset, size, data);
-    esCheckError("glBufferSubData");
+    passIf(binding != std::end(bufferBindings) && hostInteger(binding->bindingQuery) != 0,
+           GL_INVALID_OPERATION, "glBufferSubData",
+           [&] { host.glBufferSubData(target, offset, size, data); });
 }
 
 ES_EXPORT void GL_APIENTRY glBlendEquation(GLenum mode) {
-    if (inRanges(mode, blendEquations))
-        host.glBlendEquation(mode);
-    else
-        esSetError(GL_INVALID_ENUM);
-    esCheckError("glBlendEquation");
+    passIf(inRanges(mode, blendEquations), GL_INVALID_ENUM, "glBlendEquation",
+           [&] { host.glBlendEquation(mode); });
 }
 
 ES_EXPORT void GL_APIENTRY glLineWidth(GLfloat width) {
-    if (width <= 0.0f)
-        esSetError(GL_INVALID_VALUE);
-    else
-        host.glLineWidth(std::clamp(width, minAliasedLineWidth, maxAliasedLineWidth));
-    esCheckError("glLineWidth");
+    passIf(width > 0.0f, GL_INVALID_VALUE, "glLineWidth",
+           [&] { host.glLineWidth(std::clamp(width, minAliasedLineWidth, maxAliasedLineWidth)); });
 }
 
 ES_EXPORT void GL_APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     const EsConstants &limits = g_esTable.constants;
-    if (width > limits.maxViewportWidth || height > limits.maxViewportHeight)
-        esSetError(GL_INVALID_VALUE);
-    else
-        host.glViewport(x, y, width, height);
-    esCheckError("glViewport");
+    passIf(width <= limits.maxViewportWidth && height <= limits.maxViewportHeight, GL_INVALID_VALUE,
+           "glViewport", [&] { host.glViewport(x, y, width, height); });
 }
 
 ES_EXPORT void GL_APIENTRY glGetShaderPrecisionFormat(GLenum shaderType, GLenum precisionType,
@@ -193,35 +188,25 @@ ES_EXPORT void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum target, 
 }
 
 ES_EXPORT void GL_APIENTRY glFramebufferParameteri(GLenum target, GLenum pname, GLint param) {
-    if (std::ranges::find(framebufferParameters, pname) != std::end(framebufferParameters))
-        host.glFramebufferParameteri(target, pname, param);
-    else
-        esSetError(GL_INVALID_ENUM);
-    esCheckError("glFramebufferParameteri");
+    passIf(std::ranges::find(framebufferParameters, pname) != std::end(framebufferParameters),
+           GL_INVALID_ENUM, "glFramebufferParameteri",
+           [&] { host.glFramebufferParameteri(target, pname, param); });
 }
 
 ES_EXPORT void GL_APIENTRY glGetFramebufferParameteriv(GLenum target, GLenum pname, GLint *params) {
-    if (std::ranges::find(framebufferParameters, pname) != std::end(framebufferParameters))
-        host.glGetFramebufferParameteriv(target, pname, params);
-    else
-        esSetError(GL_INVALID_ENUM);
-    esCheckError("glGetFramebufferParameteriv");
+    passIf(std::ranges::find(framebufferParameters, pname) != std::end(framebufferParameters),
+           GL_INVALID_ENUM, "glGetFramebufferParameteriv",
+           [&] { host.glGetFramebufferParameteriv(target, pname, params); });
 }
 
 ES_EXPORT void GL_APIENTRY glUseProgramStages(GLuint pipeline, GLbitfield stages, GLuint program) {
-    if (bitsWithin(stages, programStageBits))
-        host.glUseProgramStages(pipeline, stages, program);
-    else
-        esSetError(GL_INVALID_VALUE);
-    esCheckError("glUseProgramStages");
+    passIf(bitsWithin(stages, programStageBits), GL_INVALID_VALUE, "glUseProgramStages",
+           [&] { host.glUseProgramStages(pipeline, stages, program); });
 }
 
 ES_EXPORT void GL_APIENTRY glMemoryBarrierByRegion(GLbitfield barriers) {
-    if (bitsWithin(barriers, byRegionBarrierBits))
-        host.glMemoryBarrier(barriers);
-    else
-        esSetError(GL_INVALID_VALUE);
-    esCheckError("glMemoryBarrierByRegion");
+    passIf(bitsWithin(barriers, byRegionBarrierBits), GL_INVALID_VALUE, "glMemoryBarrierByRegion",
+           [&] { host.glMemoryBarrier(barriers); });
 }
 
 } // extern "C"

@@ -1,11 +1,13 @@
 // Shaders and programs: translation of OpenGL ES Shading Language sources into the
-// desktop GLSL that the host driver compiles.
+// desktop GLSL that the host driver compiles, and the records kept beside host shaders.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 struct TranslatedShader {
     std::string desktopText; // handed to the host glShaderSource as one string
@@ -26,3 +28,55 @@ bool isInsideComment(std::string_view text, std::size_t position);
 
 // True when `esText` reads gl_PointCoord outside comments (drives point-sprite emulation).
 bool usesPointCoord(std::string_view esText);
+
+// ---- Shader records ----
+
+// What the library keeps beside a host shader object: what the host cannot report in ES
+// terms, since it only ever sees the translated text.
+struct ShaderRecord {
+    std::uint32_t name = 0;         // the host shader name
+    std::string source;             // the application's ES text, as joined, untranslated
+    std::int32_t compileStatus = 0; // of the last compile; 0 again after every new source
+    std::string infoLog;            // host log of the last failed compile
+    bool usesPointCoord = false;    // of the current source
+};
+
+// The longest compile log kept, without its NUL.
+inline constexpr std::size_t maxShaderInfoLog = 1023;
+
+// The shader records of one ES context, by host name. Records are never removed: a
+// deleted shader keeps its record until the host hands its name out again and
+// glCreateShader resets it.
+class ShaderTable {
+  public:
+    // Resets the record of `name` to a new shader's, adding it when missing.
+    void create(std::uint32_t name);
+    // A new source, which also clears the compile status. Nothing for a missing name.
+    void setSource(std::uint32_t name, std::string esText, bool usesPointCoord);
+    // An empty `log` clears the stored one. Nothing for a missing name.
+    void setCompileResult(std::uint32_t name, bool compiled, std::string_view log = {});
+    // The record of `name`, or an empty one (name 0, no source, status 0) when missing.
+    // The reference stays valid; later updates show through it.
+    const ShaderRecord &find(std::uint32_t name) const;
+
+  private:
+    std::unordered_map<std::uint32_t, ShaderRecord> records_;
+};
+
+// The table of the current context. Before any context was made current, a table that
+// belongs to no context, so that shader calls still keep their records.
+ShaderTable &currentShaderTable();
+
+// The operations on the current context's table that the program code uses.
+inline void createShaderRecord(std::uint32_t name) {
+    currentShaderTable().create(name);
+}
+inline void setShaderSource(std::uint32_t name, std::string esText, bool usesPointCoord) {
+    currentShaderTable().setSource(name, std::move(esText), usesPointCoord);
+}
+inline void setCompileResult(std::uint32_t name, bool compiled, std::string_view log = {}) {
+    currentShaderTable().setCompileResult(name, compiled, log);
+}
+inline const ShaderRecord &getShaderRecord(std::uint32_t name) {
+    return currentShaderTable().find(name);
+}

@@ -55,7 +55,9 @@ inline constexpr std::string_view es3Limits = "#define highp\n"
                                               "#define gl_MaxDrawBuffers 4\n"
                                               "#define gl_MinProgramTexelOffset -8\n"
                                               "#define gl_MaxProgramTexelOffset 7\n";
-// Fragment shaders also get the OES sample variables as the desktop built-ins.
+// Fragment shaders also get the OES sample variables as the desktop built-ins. No
+// `#undef` of a GL_ extension macro here: Mesa refuses to undefine any name beginning with
+// GL_ (a preprocessor error), which failed every ES 3.x fragment shader on it.
 inline constexpr std::string_view es3FragmentTail =
     "#define gl_SampleIDOES gl_SampleID\n"
     "#define gl_SamplePositionOES gl_SamplePosition\n"
@@ -65,7 +67,6 @@ inline constexpr std::string_view es3FragmentTail =
     "#define gl_NumSamplesOES gl_NumSamples\n"
     "#define gl_MaxSamples 4\n"
     "#define gl_HelperInvocation false\n"
-    "#undef GL_ARB_texture_query_lod\n"
     "#line 0\n";
 
 // The mix overloads of ES 3.1 and EXT_shader_integer_mix (integer, unsigned and boolean
@@ -230,7 +231,7 @@ static_assert(version430Vertex.size() == 112);
 static_assert(es2VertexPreamble.size() == 355);
 static_assert(es2PointCoord.size() + es2VertexPreamble.size() == 396);
 static_assert(es3Limits.size() + lineZero.size() == 473);
-static_assert(es3Limits.size() + es3FragmentTail.size() == 805);
+static_assert(es3Limits.size() + es3FragmentTail.size() == 773);
 static_assert(mixOverloads.size() == 2740);
 
 } // namespace glsl

@@ -250,6 +250,35 @@ bool clientSize(Window *window, int &width, int &height) {
     return true;
 }
 
+bool resizeWindow(Window *window, int width, int height) {
+    if (!window || width <= 0 || height <= 0) return false;
+    XResizeWindow(window->display->x, window->id, unsigned(width), unsigned(height));
+    XSync(window->display->x, False);
+    return true;
+}
+
+bool copyToPixmap(Window *window, uintptr_t pixmap, int width, int height, const void *pixels) {
+    if (!window || !pixmap || width <= 0 || height <= 0) return false;
+    ::Display *x = window->display->x;
+    ::Window root = 0;
+    int px = 0, py = 0;
+    unsigned pw = 0, ph = 0, border = 0, depth = 0;
+    if (!XGetGeometry(x, pixmap, &root, &px, &py, &pw, &ph, &border, &depth)) return false;
+    if (depth != 24 && depth != 32) return false;
+    // 32-bit ZPixmap pixels of a true-colour visual are blue, green, red, pad in memory.
+    XImage *image = XCreateImage(x, DefaultVisual(x, window->display->screen), depth, ZPixmap, 0,
+                                 static_cast<char *>(const_cast<void *>(pixels)), unsigned(width),
+                                 unsigned(height), 32, width * 4);
+    if (!image) return false;
+    GC gc = XCreateGC(x, pixmap, 0, nullptr);
+    XPutImage(x, pixmap, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+    XFreeGC(x, gc);
+    image->data = nullptr; // the caller owns the pixels
+    XDestroyImage(image);
+    XSync(x, False);
+    return true;
+}
+
 Context *createContext(Display *display, int pixelFormat, const ContextOptions &options) {
     if (!validIndex(display, pixelFormat)) return nullptr;
     GLXFBConfig config = display->configs[pixelFormat - 1];
@@ -394,7 +423,8 @@ bool hostHas(const GlRequirement &requirement) {
 
 const char *const hostGlLibraryName = "libGL.so.1";
 const char *const hostGlLoaderName = "glXGetProcAddressARB";
-const char *const hostContextFunctionNames[3] = {"glXCreateContext", "glXDestroyContext", "glXMakeCurrent"};
+const char *const hostContextFunctionNames[3] = {"glXCreateContext", "glXDestroyContext",
+                                                 "glXMakeCurrent"};
 
 void *findHostGlFunction(const char *name) {
     if (!name || !loadHostGlx() || !glx.glXGetCurrentContext()) return nullptr;

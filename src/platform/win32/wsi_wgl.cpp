@@ -194,6 +194,35 @@ bool clientSize(Window *window, int &width, int &height) {
     return true;
 }
 
+bool resizeWindow(Window *window, int width, int height) {
+    if (!window || width <= 0 || height <= 0) return false;
+    // The outer size that gives this client area.
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectEx(&rect, DWORD(GetWindowLongPtrA(window->hwnd, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrA(window->hwnd, GWL_EXSTYLE)));
+    return SetWindowPos(window->hwnd, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool copyToPixmap(Window *window, uintptr_t pixmap, int width, int height, const void *pixels) {
+    if (!window || !pixmap || width <= 0 || height <= 0) return false;
+    HBITMAP source = CreateBitmap(width, height, 1, 32, pixels);
+    HDC targetDc = CreateCompatibleDC(window->dc);
+    HDC sourceDc = CreateCompatibleDC(window->dc);
+    bool copied = false;
+    if (source && targetDc && sourceDc) {
+        HGDIOBJ oldTarget = SelectObject(targetDc, reinterpret_cast<HBITMAP>(pixmap));
+        HGDIOBJ oldSource = SelectObject(sourceDc, source);
+        copied = BitBlt(targetDc, 0, 0, width, height, sourceDc, 0, 0, SRCCOPY);
+        SelectObject(sourceDc, oldSource);
+        SelectObject(targetDc, oldTarget);
+    }
+    if (sourceDc) DeleteDC(sourceDc);
+    if (targetDc) DeleteDC(targetDc);
+    if (source) DeleteObject(source);
+    return copied;
+}
+
 Context *createContext(Display *display, int pixelFormat, const ContextOptions &options) {
     // WGL creates contexts for a device context that has the pixel format, so a hidden
     // window of that format stands in; the context then serves any window of the format.
@@ -263,7 +292,8 @@ bool setSwapInterval(Window *window, int interval) {
 
 const char *const hostGlLibraryName = "opengl32.dll";
 const char *const hostGlLoaderName = "wglGetProcAddress";
-const char *const hostContextFunctionNames[3] = {"wglCreateContext", "wglDeleteContext", "wglMakeCurrent"};
+const char *const hostContextFunctionNames[3] = {"wglCreateContext", "wglDeleteContext",
+                                                 "wglMakeCurrent"};
 
 void *findHostGlFunction(const char *name) {
     if (!name || !loadHostWgl()) return nullptr;
