@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ pkg-config
+    cmake make g++ pkg-config clang-format
     libgtest-dev googletest libbenchmark-dev libglfw3-dev
     libx11-dev libgl-dev libgles-dev libegl-dev
     libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils

@@ -31,6 +31,7 @@ for target in "${targets[@]}"; do
     echo "=== $target ==="
     case "$target" in
     linux)
+        scripts/check-format.sh || status=1
         cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
         cmake --build build/linux -j "$jobs"
         run_ctest build/linux

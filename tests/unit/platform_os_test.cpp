@@ -233,9 +233,10 @@ TEST_F(SettingsStoreTest, FileFormatEdgesAreReadSafelyAndKept) {
     ASSERT_TRUE(store->writeInt("Enable_S3D", 1));
     std::ifstream file(location);
     std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, "# a comment\nGpu_Mem=0x40\nthis line has no equals sign\nScreenWidth=12abc\n"
-                   "ScreenHeight=99999999999\nCommandBufSize=4294967295\n=no name\nEyeWidth_S3D=010\n"
-                   "Enable_S3D=1\n")
+    EXPECT_EQ(all,
+              "# a comment\nGpu_Mem=0x40\nthis line has no equals sign\nScreenWidth=12abc\n"
+              "ScreenHeight=99999999999\nCommandBufSize=4294967295\n=no name\nEyeWidth_S3D=010\n"
+              "Enable_S3D=1\n")
         << "a rewrite keeps every line it does not change";
     EXPECT_FALSE(store->writeString("Bad", "two\nlines")) << "a value cannot hold a line break";
 }

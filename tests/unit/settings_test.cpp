@@ -87,7 +87,7 @@ TEST_F(SettingsRead, EveryValueIsReadIntoItsField) {
 }
 
 TEST_F(SettingsRead, UnreadableValuesTakeTheirDefaults) {
-    store->writeString("Use_ES_Compiler", "yes");    // text where a number belongs
+    store->writeString("Use_ES_Compiler", "yes"); // text where a number belongs
 #if defined(_WIN32)
     store->writeInt("Str_Debug_Output_Filename", 3); // a DWORD where text belongs
 #endif
