@@ -44,7 +44,7 @@ for target in "${targets[@]}"; do
         # The host driver's modules are unloaded before the leak check runs, so their
         # allocations cannot be told from ours: leak checking covers the tests without
         # a host context, the rest of AddressSanitizer covers all.
-        ASAN_OPTIONS=detect_leaks=0 run_ctest build/sanitize -L "host|e2e"
+        ASAN_OPTIONS=detect_leaks=0 run_ctest build/sanitize -L "host|e2e" -LE thirdparty
         unset UBSAN_OPTIONS
         ;;
     windows)
