@@ -6,7 +6,7 @@ packages=(
     cmake make g++ pkg-config clang-format
     libgtest-dev googletest libbenchmark-dev libglfw3-dev
     libx11-dev libgl-dev libgles-dev libegl-dev
-    libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils
+    libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils mesa-utils
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine wine64
 )
