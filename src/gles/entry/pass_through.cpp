@@ -8,6 +8,11 @@ template <typename First, typename... Rest> GLuint firstArgument(First first, Re
     return first;
 }
 
+void refuseUniform() {
+    esSetError(GL_INVALID_OPERATION);
+    esCheckError("glUniform");
+}
+
 } // namespace
 
 extern "C" {
@@ -32,6 +37,22 @@ extern "C" {
             return esCheckError(#name);                                                            \
         }                                                                                          \
         return passThrough(#name, [&] { return host.name args; });                                 \
+    }
+// Uniform setters are refused, under one shared check name, until a program was bound.
+#define ES_UNIFORM(set, result, name, params, args)                                                \
+    ES_EXPORT result GL_APIENTRY name params {                                                     \
+        if (!programEverBound) return refuseUniform();                                             \
+        return passThrough(#name, [&] { return host.name args; });                                 \
+    }
+// ES has no transposed square matrices.
+#define ES_UNIFORM_MATRIX(set, result, name, params, args)                                         \
+    ES_EXPORT result GL_APIENTRY name params {                                                     \
+        if (!programEverBound) return refuseUniform();                                             \
+        if (transpose) {                                                                           \
+            esSetError(GL_INVALID_VALUE);                                                          \
+            return esCheckError(#name);                                                            \
+        }                                                                                          \
+        return passThrough(#name, [&] { return host.name(location, count, GL_FALSE, value); });    \
     }
 // A pending entry point ignores its arguments.
 #pragma GCC diagnostic push

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,11 @@ bool isInsideComment(std::string_view text, std::size_t position);
 
 // True when `esText` reads gl_PointCoord outside comments (drives point-sprite emulation).
 bool usesPointCoord(std::string_view esText);
+
+// Adds the stereo shift uniform to a vertex shader: its declaration before the first
+// "void main" and the shift as the last statement of that body. Nothing (the text stays
+// as it is) when there is no "void main" or its braces never balance.
+std::optional<std::string> injectStereoShift(std::string_view text);
 
 // ---- Shader records ----
 

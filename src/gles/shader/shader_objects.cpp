@@ -102,8 +102,12 @@ ES_EXPORT GLuint GL_APIENTRY glCreateShader(GLenum type) {
     return shader;
 }
 
-ES_EXPORT void GL_APIENTRY glShaderSource(GLuint shader, GLsizei count,
-                                          const GLchar *const *strings, const GLint *lengths) {
+} // extern "C"
+
+namespace {
+
+void shaderSourceStep(GLuint shader, GLsizei count, const GLchar *const *strings,
+                      const GLint *lengths) {
     if (!host.glIsShader(shader)) {
         esSetError(notAShaderError(shader));
         return esCheckError("glShaderSource");
@@ -122,6 +126,39 @@ ES_EXPORT void GL_APIENTRY glShaderSource(GLuint shader, GLsizei count,
     const GLchar *desktopText = translated.desktopText.c_str();
     host.glShaderSource(shader, 1, &desktopText, nullptr);
     esCheckError("glShaderSource");
+}
+
+// With stereo rendering on, a vertex shader's source gets the shift uniform first.
+void stereoShaderSource(GLuint shader, GLsizei count, const GLchar *const *strings,
+                        const GLint *lengths) {
+    GLint type = 0;
+    if (host.glIsShader(shader)) {
+        glGetShaderiv(shader, GL_SHADER_TYPE, &type);
+    } else {
+        esSetError(notAShaderError(shader));
+        esCheckError("glGetShaderiv");
+    }
+    std::string joined;
+    // A single string is taken up to its NUL, whatever its length says.
+    const bool joinedOk = count == 1 ? strings && strings[0] && (joined = strings[0], true)
+                                     : count > 0 && joinSource(count, strings, lengths, joined);
+    std::optional<std::string> rewritten;
+    if (type == GL_VERTEX_SHADER && joinedOk) rewritten = injectStereoShift(joined);
+    if (!rewritten) return shaderSourceStep(shader, count, strings, lengths);
+    const GLchar *text = rewritten->c_str();
+    shaderSourceStep(shader, 1, &text, nullptr);
+}
+
+} // namespace
+
+extern "C" {
+
+ES_EXPORT void GL_APIENTRY glShaderSource(GLuint shader, GLsizei count,
+                                          const GLchar *const *strings, const GLint *lengths) {
+    if (emulatorSettings.enableS3D)
+        stereoShaderSource(shader, count, strings, lengths);
+    else
+        shaderSourceStep(shader, count, strings, lengths);
 }
 
 ES_EXPORT void GL_APIENTRY glCompileShader(GLuint shader) {
