@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ pkg-config clang-format
+    cmake make g++ pkg-config clang-format clang libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libglfw3-dev
     libx11-dev libgl-dev libgles-dev libegl-dev
     libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils mesa-utils

@@ -2,13 +2,13 @@
 # Builds and tests everything: the Linux build, the Windows build under Wine and the
 # Linux build with AddressSanitizer + UndefinedBehaviorSanitizer. Installs missing
 # Debian packages and runs its own Xvfb, so it needs no display.
-#   scripts/test.sh [linux] [sanitize] [windows]     (default: all three)
+#   scripts/test.sh [linux] [sanitize] [windows] [fuzz]     (default: all four)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(linux sanitize windows)
+[ ${#targets[@]} -gt 0 ] || targets=(linux sanitize windows fuzz)
 
 scripts/install-deps.sh
 
@@ -55,6 +55,9 @@ for target in "${targets[@]}"; do
         eval "$(scripts/wine-prefix.sh start build/windows/wineprefix)"
         run_ctest build/windows
         scripts/wine-prefix.sh stop
+        ;;
+    fuzz)
+        scripts/fuzz.sh 60 || status=1
         ;;
     *)
         echo "test.sh: unknown target $target" >&2

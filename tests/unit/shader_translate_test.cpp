@@ -273,6 +273,9 @@ TEST(ShaderTranslateBody, DirectivesAndExternalSamplers) {
          "#extension GL_OES_EGL_image_external : require /*\n"
          "uniform samplerExternalOES t;\n// */\n",
          "uniform sampler2D t;\n// */\n"},
+        // A '/' left before a removed line pairs with what follows the line.
+        {"'/' before a removed line", "/#extension GL_OES_EGL_image_external : require\n*/ GL_ES",
+         "/*/ GL_ES"},
     });
 }
 
@@ -304,6 +307,8 @@ TEST(ShaderTranslateBody, EsMacros) {
         {"comments skipped", "GL_ES /* GL_ES */ GL_ES // GL_ES\nGL_ES",
          "_NERIO_ES /* GL_ES */ _NERIO_ES // GL_ES\n_NERIO_ES"},
         {"plain substring", "GL_ESSENTIAL", "_NERIO_ESSENTIAL"},
+        {"after '/' and '*/'", "a/GL_ES/* */GL_ES/*/GL_ES*//GL_ES\nGL_ES",
+         "a/_NERIO_ES/* */_NERIO_ES/*/GL_ES*//GL_ES\n_NERIO_ES"},
         {"extensions kept below 4.3", "#if GL_OES_sample_variables\n",
          "#if GL_OES_sample_variables\n"},
         {"extensions on 4.3",
@@ -401,6 +406,20 @@ TEST(ShaderTranslateRobustness, TruncatedAndScrambledSources) {
         for (int n = round % 40; n > 0; --n) es += tokens[pick(random)];
         check(es);
     }
+}
+
+// Thousands of names to rewrite after a long stretch of code: the comment state carried
+// across the replacements must stay right (rescanning from the start once made this take
+// many seconds; the benchmarks, not this test, watch the time).
+TEST(ShaderTranslateRobustness, ReplacementsAfterLongCode) {
+    std::string code;
+    while (code.size() < 1024 * 1024) code += "int a; /* comment */ a = a / 2;\n";
+    std::string es = code, expected = code;
+    for (int i = 0; i < 4000; ++i) {
+        es += "GL_ES samplerExternalOES // GL_ES\n";
+        expected += "_NERIO_ES sampler2D // GL_ES\n";
+    }
+    EXPECT_EQ(bodyOf(translate(GL_FRAGMENT_SHADER, es)), expected);
 }
 
 } // namespace

@@ -100,46 +100,60 @@ bool contains(string_view text, string_view part) {
 }
 
 // Scans comments left to right. Kept across queries at increasing offsets of one text,
-// it makes a search pass cost one scan rather than one scan per match.
+// it makes a search pass cost one scan rather than one scan per match. Its state depends
+// only on the characters before `examined()`, so it stays valid across edits of the text
+// at or after that offset.
 class CommentScan {
   public:
     // Examines the characters before `position` that were not examined yet.
     bool inside(string_view text, size_t position);
+    size_t examined() const { return next_; }
 
   private:
-    enum class State { code, lineComment, blockComment };
-    size_t next_ = 0;  // first character not examined yet
-    size_t asked_ = 0; // last position asked about
+    // slash: a '/' in code, which opens a comment if '/' or '*' follows. star: a '*' in a
+    // block comment, which closes it if '/' follows.
+    enum class State { code, slash, lineComment, blockComment, star };
+    size_t next_ = 0; // first character not examined yet
     State state_ = State::code;
 };
 
 bool CommentScan::inside(string_view text, size_t position) {
     position = std::min(position, text.size());
-    if (position < asked_) *this = CommentScan{};
-    asked_ = position;
-    while (next_ < position) {
+    if (position < next_) *this = CommentScan{};
+    for (; next_ < position; ++next_) {
         char c = text[next_];
-        char following = next_ + 1 < text.size() ? text[next_ + 1] : '\0';
         switch (state_) {
         case State::code:
-            if (c == '/' && (following == '/' || following == '*')) {
-                state_ = following == '/' ? State::lineComment : State::blockComment;
-                next_ += 2; // the opening '*' cannot also close: "/*/" stays open
-                continue;
-            }
+            if (c == '/') state_ = State::slash;
+            break;
+        case State::slash:
+            // The opening '*' cannot also close: "/*/" stays open.
+            state_ = c == '/' ? State::lineComment : c == '*' ? State::blockComment : State::code;
             break;
         case State::lineComment:
             if (c == '\n') state_ = State::code;
             break;
         case State::blockComment:
-            // Only the '*' is consumed: the '/' is examined again, so "*//" opens a line
-            // comment.
-            if (c == '*' && following == '/') state_ = State::code;
+            if (c == '*') state_ = State::star;
+            break;
+        case State::star:
+            // The closing '/' is examined again, so "*//" opens a line comment.
+            state_ = c == '/' ? State::slash : c == '*' ? State::star : State::blockComment;
             break;
         }
-        ++next_;
     }
-    return state_ != State::code;
+    // A pending '/' or '*' is decided by the character at `position`.
+    char at = position < text.size() ? text[position] : '\0';
+    switch (state_) {
+    case State::code:
+        return false;
+    case State::slash:
+        return at == '/' || at == '*';
+    case State::star:
+        return at != '/';
+    default:
+        return true;
+    }
 }
 
 // The body being rewritten. It sits in the output string right after the header, so a
@@ -152,13 +166,15 @@ class Body {
     size_t find(string_view part, size_t from) const { return text().find(part, from); }
     bool inComment(size_t pos) { return comments_.inside(text(), pos); }
 
+    // Edits keep the comment scan when they leave what it examined alone: rescanning
+    // from the start after every replacement would make a pass quadratic.
     void erase(size_t pos, size_t count) {
         out_.erase(start_ + pos, count);
-        comments_ = CommentScan{};
+        if (pos < comments_.examined()) comments_ = CommentScan{};
     }
     void replace(size_t pos, size_t count, string_view with) {
         out_.replace(start_ + pos, count, with);
-        comments_ = CommentScan{};
+        if (pos < comments_.examined()) comments_ = CommentScan{};
     }
 
   private:
