@@ -43,20 +43,11 @@ void esSetError(GLenum code) {
     pendingError = code;
 }
 
-void esCheckError(const char *entryPoint) {
-    if (logMode() == logOff) return;
-    GLenum error = host.glGetError();
-    if (errorReported) {
-        if (error == GL_NO_ERROR) return;
-    } else if (error == GL_NO_ERROR) {
-        error = host.glGetError();
-        if (error == GL_NO_ERROR) {
-            error = pendingError;
-            pendingError = GL_NO_ERROR;
-            if (error == GL_NO_ERROR) return;
-        }
-    }
-    // Only on an error: the message is built on the stack, nothing is allocated.
+namespace {
+
+// Only on an error: the message is built on the stack, nothing is allocated. Kept out of
+// line so that the check every entry point runs stays small.
+[[gnu::noinline]] void reportError(GLenum error, const char *entryPoint) {
     char message[256];
     std::snprintf(message, sizeof message, "GL error: %s - found at the end of %s",
                   esErrorName(error), entryPoint);
@@ -64,6 +55,21 @@ void esCheckError(const char *entryPoint) {
     host.glGetError();
     pendingError = error; // the application's next glGetError still returns it
     errorReported = true;
+}
+
+} // namespace
+
+void esCheckError(const char *entryPoint) {
+    if (logMode() == logOff) return;
+    GLenum error = host.glGetError();
+    if (error == GL_NO_ERROR) {
+        // No host error flag is set, so asking the host a second time cannot find one:
+        // only an emulator error that was not reported yet remains.
+        if (errorReported || pendingError == GL_NO_ERROR) return;
+        error = pendingError;
+        pendingError = GL_NO_ERROR;
+    }
+    reportError(error, entryPoint);
 }
 
 extern "C" ES_EXPORT GLenum GL_APIENTRY glGetError() {
