@@ -6,7 +6,7 @@ packages=(
     cmake make g++ pkg-config clang-format clang libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libglfw3-dev
     libx11-dev libgl-dev libgles-dev libegl-dev
-    libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils mesa-utils
+    libgl1-mesa-dri libglx-mesa0 xvfb xauth x11-utils mesa-utils glmark2-es2-x11
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine wine64
 )
