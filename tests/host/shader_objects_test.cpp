@@ -427,6 +427,19 @@ TEST_F(ShaderObjects, TypicalShadersCompile) {
          "    float w = fwidth(v_uv.x);\n"
          "    gl_FragColor = texture2D(u_texture, v_uv) * w;\n"
          "}\n"},
+        // The advertised high fragment precision is visible to the preprocessor: a
+        // macro defined under it and again with the same text is no redefinition.
+        {"ES 2.0 precision chosen by GL_FRAGMENT_PRECISION_HIGH", GL_FRAGMENT_SHADER, false,
+         "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+         "#define HIGHP_OR_DEFAULT highp\n"
+         "#else\n"
+         "#define HIGHP_OR_DEFAULT mediump\n"
+         "#endif\n"
+         "precision HIGHP_OR_DEFAULT float;\n"
+         "void main() {\n"
+         "#define HIGHP_OR_DEFAULT highp\n"
+         "    gl_FragColor = vec4(1.0);\n"
+         "}\n"},
         {"ES 2.0 point sprite", GL_FRAGMENT_SHADER, false,
          "precision mediump float;\n"
          "void main() { gl_FragColor = vec4(gl_PointCoord, 0.0, 1.0); }\n"},

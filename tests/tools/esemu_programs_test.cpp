@@ -83,15 +83,6 @@ struct KnownGap {
 constexpr char noMapBuffer[] =
     "GL_OES_mapbuffer is not among the emulated GPU's extensions, and glmark2 maps "
     "buffers only through it";
-// glmark2 opens each fragment shader with HIGHP_OR_DEFAULT defined as highp when
-// GL_FRAGMENT_PRECISION_HIGH is defined, and these scenes paste a second copy of that
-// header, defining it as highp unconditionally, into main(). The translated shader does
-// not define GL_FRAGMENT_PRECISION_HIGH (nor a renamed stand-in, as GL_ES gets), so the
-// first definition is empty, the two differ, and the host refuses the redefinition.
-constexpr char noFragmentPrecisionHigh[] =
-    "translated fragment shaders lack GL_FRAGMENT_PRECISION_HIGH although the GPU lists "
-    "GL_OES_fragment_precision_high: \"Redefinition of macro HIGHP_OR_DEFAULT\"";
-
 constexpr KnownGap knownGaps[] = {
     {"[buffer] columns=200:interleave=false:update-dispersion=0.9:update-fraction=0.5:"
      "update-method=map",
@@ -99,14 +90,6 @@ constexpr KnownGap knownGaps[] = {
     {"[buffer] columns=200:interleave=true:update-dispersion=0.9:update-fraction=0.5:"
      "update-method=map",
      noMapBuffer},
-    {"[conditionals] fragment-steps=0:vertex-steps=0", noFragmentPrecisionHigh},
-    {"[conditionals] fragment-steps=5:vertex-steps=0", noFragmentPrecisionHigh},
-    {"[conditionals] fragment-steps=0:vertex-steps=5", noFragmentPrecisionHigh},
-    {"[function] fragment-complexity=low:fragment-steps=5", noFragmentPrecisionHigh},
-    {"[function] fragment-complexity=medium:fragment-steps=5", noFragmentPrecisionHigh},
-    {"[loop] fragment-loop=false:fragment-steps=5:vertex-steps=5", noFragmentPrecisionHigh},
-    {"[loop] fragment-steps=5:fragment-uniform=false:vertex-steps=5", noFragmentPrecisionHigh},
-    {"[loop] fragment-steps=5:fragment-uniform=true:vertex-steps=5", noFragmentPrecisionHigh},
 };
 
 const KnownGap *knownGap(const std::string &scene) {

@@ -52,7 +52,7 @@ const std::string es3FragmentPreamble = es3Limits +
 const std::string version430Vertex = "#version 430 core\nout gl_PerVertex {\n"
                                      "   vec4 gl_Position;\n   float gl_PointSize;\n"
                                      "   float gl_ClipDistance[];\n};\n";
-const std::string esDefine = "#define _NERIO_ES 1\n";
+const std::string esDefine = "#define _NERIO_ES 1\n#define _NERIO_FRAGMENT_PRECISION_HIGH 1\n";
 const std::string gl43Defines = esDefine +
                                 "#define _NERIO_OES_sample_variables 1\n"
                                 "#define _NERIO_OES_shader_multisample_interpolation 1\n"
@@ -188,7 +188,7 @@ TEST(ShaderTranslate, Es2FragmentShaderWhole) {
                      "#endif\n"
                      "void main() { gl_FragColor = vec4(uv, 0.0, 1.0); }\n";
     TranslatedShader t = translateShaderSource(GL_FRAGMENT_SHADER, es, false);
-    EXPECT_EQ(t.desktopText, "#version 120\n#define _NERIO_ES 1\n" + es2FragmentPreamble +
+    EXPECT_EQ(t.desktopText, "#version 120\n" + esDefine + es2FragmentPreamble +
                                  "\n"
                                  "#ifdef _NERIO_ES\n"
                                  "varying vec2 uv;\n"

@@ -49,14 +49,17 @@ constexpr HeaderLayout headerLayouts[shaderFormCount][2] = {
 };
 
 // ES macros that shaders test with #if/#ifdef, and the names they get in the body; the
-// header defines each desktop name as 1. Only the first holds on hosts below OpenGL 4.3,
-// which lack the extensions that the others announce.
+// header defines each desktop name as 1 (desktop compilers refuse to define GL_ names).
+// Only the first two hold on hosts below OpenGL 4.3, which lack the extensions that the
+// others announce. GL_FRAGMENT_PRECISION_HIGH stands for the advertised
+// GL_OES_fragment_precision_high: shaders choose their precision by it.
 struct MacroRename {
     string_view esName;
     string_view desktopName;
 };
-constexpr std::array<MacroRename, 7> macroRenames = {{
+constexpr std::array<MacroRename, 8> macroRenames = {{
     {"GL_ES", "_NERIO_ES"},
+    {"GL_FRAGMENT_PRECISION_HIGH", "_NERIO_FRAGMENT_PRECISION_HIGH"},
     {"GL_OES_sample_variables", "_NERIO_OES_sample_variables"},
     {"GL_OES_shader_multisample_interpolation", "_NERIO_OES_shader_multisample_interpolation"},
     {"GL_OES_sample_shading", "_NERIO_OES_sample_shading"},
@@ -65,7 +68,7 @@ constexpr std::array<MacroRename, 7> macroRenames = {{
      "_NERIO_OES_texture_storage_multisample_2d_array"},
     {"GL_KHR_blend_equation_advanced", "_NERIO_KHR_blend_equation_advanced"},
 }};
-constexpr size_t gl33MacroCount = 1;
+constexpr size_t gl33MacroCount = 2;
 static_assert(std::all_of(macroRenames.begin(), macroRenames.end(), [](const MacroRename &m) {
     return m.esName.substr(2) == m.desktopName.substr(6);
 }));
