@@ -18,6 +18,7 @@ struct ContextRecord {
     void *key = nullptr; // the EGL (host) context handle, or null
     GLenum appAttribTypes[16];
     ShaderTable shaderTable;
+    ProgramTable programTable;
     RenderbufferSizeRegistry renderbufferSizeRegistry; // sizes charged to video memory
     TextureSizeRegistry textureSizeRegistry;
     std::set<GLsync> knownSyncs;

@@ -86,3 +86,94 @@ inline void setCompileResult(std::uint32_t name, bool compiled, std::string_view
 inline const ShaderRecord &getShaderRecord(std::uint32_t name) {
     return currentShaderTable().find(name);
 }
+
+// ---- Program records ----
+
+// What the library keeps beside a host program object: its own link verdict and log
+// under the emulated GPU's rules, and what program binaries carry besides the host's.
+struct ProgramRecord {
+    std::uint32_t name = 0;            // the host program name
+    std::int32_t linkStatus = 0;       // the library's verdict of the last link or binary load
+    std::int32_t programStats[3] = {}; // set by a link, carried through program binaries
+    bool usesPointCoord = false;       // of the fragment shader attached last
+    std::string infoLog;               // host log of a failed link, or the library's message
+};
+
+// The longest link log kept, without its NUL.
+inline constexpr std::size_t maxProgramInfoLog = 1023;
+
+// The statistics a link records, after the Use_ES_Compiler setting (non-zero, zero).
+inline constexpr std::int32_t esCompilerProgramStats[3] = {32, 32, 32};
+inline constexpr std::int32_t hostCompilerProgramStats[3] = {9, 4, 0};
+
+// The program records of one ES context, by host name. A record lives from
+// glCreateProgram to glDeleteProgram.
+class ProgramTable {
+  public:
+    // Resets the record of `name` to a new program's, adding it when missing.
+    void create(std::uint32_t name);
+    void remove(std::uint32_t name);
+    // An empty `log` clears the stored one. Updates do nothing for a missing name.
+    void setLinkResult(std::uint32_t name, bool linked, std::string_view log = {});
+    void setStats(std::uint32_t name, std::int32_t a, std::int32_t b, std::int32_t c);
+    void setPointCoord(std::uint32_t name, bool usesPointCoord);
+    // The record of `name`, or an empty one (all zero) when missing. The reference stays
+    // valid until the record is removed; later updates show through it.
+    const ProgramRecord &find(std::uint32_t name) const;
+
+  private:
+    std::unordered_map<std::uint32_t, ProgramRecord> records_;
+};
+
+// The table of the current context, or one that belongs to no context before the first
+// make-current.
+ProgramTable &currentProgramTable();
+
+inline void createProgramRecord(std::uint32_t name) {
+    currentProgramTable().create(name);
+}
+inline void setLinkResult(std::uint32_t name, bool linked, std::string_view log = {}) {
+    currentProgramTable().setLinkResult(name, linked, log);
+}
+inline void setProgramStats(std::uint32_t name, std::int32_t a, std::int32_t b, std::int32_t c) {
+    currentProgramTable().setStats(name, a, b, c);
+}
+inline void setProgramPointCoord(std::uint32_t name, bool usesPointCoord) {
+    currentProgramTable().setPointCoord(name, usesPointCoord);
+}
+inline const ProgramRecord &getProgramRecord(std::uint32_t name) {
+    return currentProgramTable().find(name);
+}
+
+// ---- Program binaries ----
+
+// The library's header in front of the host's program binary: the three statistics
+// (little-endian 32-bit) and the point-coordinate flag (one byte).
+inline constexpr std::size_t programBinaryHeaderSize = 13;
+
+struct ProgramBinaryHeader {
+    std::int32_t programStats[3] = {};
+    bool usesPointCoord = false;
+};
+
+// Both take the header's programBinaryHeaderSize bytes.
+void writeProgramBinaryHeader(const ProgramBinaryHeader &header, unsigned char *out);
+ProgramBinaryHeader readProgramBinaryHeader(const unsigned char *in);
+
+// ---- Shader dump ----
+
+// One record of the shader-dump file: the program's shader pair under a "shaderpair:"
+// line naming the program (hexadecimal) and the halves of `counter`.
+std::string formatShaderDump(std::uint32_t program, std::int64_t counter,
+                             std::string_view vertexSource, std::string_view fragmentSource);
+// Appends the shader pair attached to `program` to the file named by the settings;
+// skipped silently when the file cannot be opened.
+void dumpShaderPair(std::uint32_t program);
+
+// ---- Point sprites ----
+
+// Around a host draw of `mode`: for GL_POINTS, turns the host's point sprites and
+// shader point size on (and coordinate replacement on unit 0 when the current program's
+// fragment shader reads gl_PointCoord), and off again afterwards. Other modes do nothing.
+void beginPointDraw(std::uint32_t mode);
+void endPointDraw(std::uint32_t mode);
