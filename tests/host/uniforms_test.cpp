@@ -89,6 +89,16 @@ TEST_F(Uniforms, StereoShiftIsAddedToVertexShaders) {
     const char *fragmentText = "void main() { gl_FragColor = vec4(1.0); }";
     glShaderSource(fragment, 1, &fragmentText, nullptr);
     EXPECT_EQ(sourceOf(fragment), fragmentText);
+    glCompileShader(fragment);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_GE(glGetUniformLocation(program, "_VN_MAT_"), 0) << "the shift uniform is live";
+    glDeleteProgram(program);
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
