@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/es_draw.h"
+
 #include "configs.h"
 #include "wsi.h"
 
@@ -27,13 +29,6 @@ Pixel readPixel(int x, int y) {
     Pixel pixel{};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
     return pixel;
-}
-
-GLuint compile(GLenum kind, const char *text) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
 }
 
 // A window made by the platform layer with the pixel format of config 1, as an X11
@@ -108,20 +103,8 @@ TEST_F(EglWindow, DrawsAndPresents) {
     glViewport(0, 0, 160, 120);
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, "attribute vec2 position;\n"
-                                                      "void main() {\n"
-                                                      "  gl_Position = vec4(position, 0.0, 1.0);\n"
-                                                      "}\n"));
-    glAttachShader(program,
-                   compile(GL_FRAGMENT_SHADER, "void main() {\n"
-                                               "  gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
-                                               "}\n"));
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
-    glUseProgram(program);
-    const GLfloat triangle[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, triangle);
+    testsupport::useRedProgram();
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, testsupport::lowerLeftTriangle);
     glEnableVertexAttribArray(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     EXPECT_EQ(readPixel(10, 10), (Pixel{255, 0, 0, 255}));

@@ -6,22 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/es_draw.h"
+
 extern "C" {
 bool __esInitializeFromGLFW();
 bool __esMakeCurrentFromGLFW();
 }
 
 namespace {
-
-GLuint compile(GLenum kind, const char *text) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    EXPECT_EQ(compiled, GL_TRUE);
-    return shader;
-}
 
 TEST(GlfwHosted, ClearsAndDrawsThroughTheLibrary) {
     ASSERT_TRUE(glfwInit()) << "no display: the test needs DISPLAY (Xvfb)";
@@ -37,24 +29,12 @@ TEST(GlfwHosted, ClearsAndDrawsThroughTheLibrary) {
     glViewport(0, 0, 64, 64);
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, "attribute vec2 position;\n"
-                                                      "void main() {\n"
-                                                      "  gl_Position = vec4(position, 0.0, 1.0);\n"
-                                                      "}\n"));
-    glAttachShader(program,
-                   compile(GL_FRAGMENT_SHADER, "void main() {\n"
-                                               "  gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n"
-                                               "}\n"));
-    glBindAttribLocation(program, 0, "position");
-    glLinkProgram(program);
-    glUseProgram(program);
-    // A triangle over the lower-left half of the window.
-    const GLfloat triangle[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f};
+    testsupport::useRedProgram();
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof testsupport::lowerLeftTriangle,
+                 testsupport::lowerLeftTriangle, GL_STATIC_DRAW);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(0);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -24,6 +24,20 @@ extern char **environ;
 
 namespace testsupport {
 
+// Text helpers for a program's output.
+inline bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+inline std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> list;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        list.push_back(text.substr(start, end - start));
+    if (start < text.size()) list.push_back(text.substr(start));
+    return list;
+}
+
 struct ProgramRun {
     int exitCode = -1; // -1 when the program could not be started or did not exit
     std::string out;

@@ -58,18 +58,8 @@ std::string libraryValue(const EmulatorSettings &settings, const std::string &na
     return {};
 }
 
-bool contains(const std::string &text, const std::string &part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> lines(const std::string &text) {
-    std::vector<std::string> list;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        list.push_back(text.substr(start, end - start));
-    if (start < text.size()) list.push_back(text.substr(start));
-    return list;
-}
+using testsupport::contains;
+using testsupport::lines;
 
 std::string trimRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();

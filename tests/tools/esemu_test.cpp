@@ -43,18 +43,8 @@ ProgramRun esemu(const std::vector<std::string> &args) {
     return testsupport::runProgram(outputFolder() + launcherName, args);
 }
 
-bool contains(const std::string &text, const std::string &part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::vector<std::string> lines(const std::string &text) {
-    std::vector<std::string> list;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        list.push_back(text.substr(start, end - start));
-    if (start < text.size()) list.push_back(text.substr(start));
-    return list;
-}
+using testsupport::contains;
+using testsupport::lines;
 
 // The value of an `info` row "  NAME   value" (the first such row), if there is one.
 std::optional<std::string> row(const std::string &out, const std::string &name) {
