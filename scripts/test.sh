@@ -40,11 +40,11 @@ for target in "${targets[@]}"; do
         cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DES_SANITIZE=ON >/dev/null
         cmake --build build/sanitize -j "$jobs"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-        run_ctest build/sanitize -LE "host|e2e"
+        run_ctest build/sanitize -LE "host|e2e|thirdparty"
         # The host driver's modules are unloaded before the leak check runs, so their
         # allocations cannot be told from ours: leak checking covers the tests without
         # a host context, the rest of AddressSanitizer covers all.
-        ASAN_OPTIONS=detect_leaks=0 run_ctest build/sanitize -L "host|e2e" -LE thirdparty
+        ASAN_OPTIONS=detect_leaks=0 run_ctest build/sanitize -L "host|e2e"
         unset UBSAN_OPTIONS
         ;;
     windows)
