@@ -59,7 +59,7 @@ struct TextureSizeRecord {
     GLenum type = 0;                          // likewise; 0 for compressed images
     bool mipmapped = false;                   // levels above 0 exist; once set it stays set
     GLsizei width = 0, height = 0, depth = 0; // level 0; depth 1 for 2D and cube maps
-    GLenum target = 0;                        // of the last specification
+    GLenum target = 0;                        // of the last image given
     std::int32_t accountedBytes = 0;          // what textureBytes holds for it now
 };
 
@@ -67,9 +67,9 @@ struct TextureSizeRecord {
 class TextureSizeRegistry {
   public:
     TextureSizeRecord *find(GLuint name);
-    // Notes one image specification of `name`, creating the record on first use. Format,
+    // Notes one image given for `name`, creating the record on first use. Format,
     // type and target are replaced; any level above 0 marks the texture mipmapped; the
-    // size is taken only from level 0 (or from the first specification of all).
+    // size is taken only from level 0 (or from the first image of all).
     TextureSizeRecord &recordImage(GLuint name, GLenum target, GLint level, GLenum internalFormat,
                                    GLenum type, GLsizei width, GLsizei height, GLsizei depth);
     void remove(GLuint name);
