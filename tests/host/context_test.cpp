@@ -1,6 +1,7 @@
 // Context records and the text overlay on the real host.
 #include "../support/es_host_test.h"
 #include "context.h"
+#include "state.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,7 @@ class Overlay : public testsupport::EsHostTest {
   protected:
     void SetUp() override {
         EsHostTest::SetUp();
+        hostSupportsGL33 = true;   // llvmpipe; set by initialisation, which this test skips
         __esMakeCurrentFromGLFW(); // a fresh overlay in this context
         host.glViewport(0, 0, 160, 120);
         host.glClearColor(0, 0, 0, 1);
@@ -156,6 +158,19 @@ TEST_F(Overlay, GlyphsLandInsideTheirQuads) {
     EXPECT_TRUE(inkAt(top - 4, top));
     EXPECT_TRUE(inkAt(bottom, bottom + 3));
     layoutGlyphs(builtInFont().glyphs, 640, 480, 1.5f);
+}
+
+// Instanced attributes left by the application do not hide the text.
+TEST_F(Overlay, TextDrawsOverInstancedAttributes) {
+    host.glVertexAttribDivisor(0, 1);
+    host.glVertexAttribDivisor(1, 1);
+    drawOverlayText("W", 0.25f, 0.5f);
+    EXPECT_FALSE(ink().empty());
+    GLint divisor = 0;
+    host.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &divisor);
+    EXPECT_EQ(divisor, 1) << "and they are put back";
+    host.glVertexAttribDivisor(0, 0);
+    host.glVertexAttribDivisor(1, 0);
 }
 
 TEST_F(Overlay, EmptyTextDrawsNothing) {
@@ -212,6 +227,7 @@ TEST_F(Overlay, HostStateIsRestoredExactly) {
     host.glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
     host.glVertexAttribIPointer(1, 2, GL_INT, 8, reinterpret_cast<void *>(4));
     host.glEnableVertexAttribArray(1);
+    host.glVertexAttribDivisor(1, 2); // instanced
     host.glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, 0, reinterpret_cast<void *>(16));
 
     const HostSnapshot before = HostSnapshot::take();
@@ -231,7 +247,10 @@ TEST_F(Overlay, HostStateIsRestoredExactly) {
     host.glDepthMask(GL_TRUE);
     host.glStencilMask(0xFFFFFFFF);
     host.glActiveTexture(GL_TEXTURE0);
-    for (GLuint i = 0; i < 4; ++i) host.glDisableVertexAttribArray(i);
+    for (GLuint i = 0; i < 4; ++i) {
+        host.glDisableVertexAttribArray(i);
+        host.glVertexAttribDivisor(i, 0);
+    }
     host.glBindBuffer(GL_ARRAY_BUFFER, 0);
     host.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     host.glDeleteBuffers(3, buffers);

@@ -4,6 +4,7 @@
 #include "saved_state.h"
 
 #include "entry.h"
+#include "state.h"
 
 #include <cstring>
 #include <memory>
@@ -213,6 +214,8 @@ void drawOverlayText(const char *text, float x, float y) {
         if (location < 0) return; // a failed link: leave the application's arrays alone
         host.glVertexAttribPointer(location, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         host.glEnableVertexAttribArray(location);
+        // One vertex per corner, whatever the application's instancing left here.
+        if (hostSupportsGL33) host.glVertexAttribDivisor(location, 0);
     };
     attach(overlay.positionBuffer, overlay.posLocation, overlay.positions.get(), length * 32);
     attach(overlay.texCoordBuffer, overlay.txCoordLocation, overlay.texCoords.get(), length * 32);

@@ -3,6 +3,7 @@
 #include "saved_state.h"
 
 #include "entry.h"
+#include "state.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ void SavedGlState::capture() {
         a.normalized = attribute(i, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED);
         a.integer = attribute(i, GL_VERTEX_ATTRIB_ARRAY_INTEGER);
         a.buffer = attribute(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING);
+        // Older hosts have no instanced attributes (and would refuse the query).
+        a.divisor = hostSupportsGL33 ? attribute(i, GL_VERTEX_ATTRIB_ARRAY_DIVISOR) : 0;
         host.glGetVertexAttribPointerv(i, GL_VERTEX_ATTRIB_ARRAY_POINTER, &a.pointer);
     }
 }
@@ -83,6 +86,7 @@ void SavedGlState::restore() const {
             host.glVertexAttribIPointer(i, a.size, a.type, a.stride, a.pointer);
         else
             host.glVertexAttribPointer(i, a.size, a.type, a.normalized, a.stride, a.pointer);
+        if (hostSupportsGL33) host.glVertexAttribDivisor(i, a.divisor);
     }
     host.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
 }

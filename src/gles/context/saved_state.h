@@ -5,7 +5,7 @@
 
 struct SavedGlState {
     struct Attribute {
-        GLint enabled, size, stride, type, normalized, integer, buffer;
+        GLint enabled, size, stride, type, normalized, integer, buffer, divisor;
         void *pointer;
     };
 

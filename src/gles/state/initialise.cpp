@@ -11,6 +11,7 @@
 #include <string>
 
 bool hostSupportsGL43 = false;
+bool hostSupportsGL33 = false;
 
 namespace {
 
@@ -131,6 +132,7 @@ bool initialiseLibrary(const char *hostLibraryName) {
     const char *extensions = hostString(GL_EXTENSIONS);
 
     const int number = hostVersionNumber(version);
+    hostSupportsGL33 = number >= 33;
     if (number < 33) warnAboutOldHost(version);
     if (extensions && !std::strstr(extensions, "GL_EXT_framebuffer_object")) {
         platform::errorBox("ERROR", "Emulator failure.  Your OpenGL driver does not export "
@@ -150,6 +152,7 @@ bool initialiseLibrary(const char *hostLibraryName) {
 void resetInitialisation() {
     hostLibrary = nullptr;
     hostSupportsGL43 = false;
+    hostSupportsGL33 = false;
     extensionCount = 0;
     extensionString.clear();
 }
@@ -182,6 +185,7 @@ ES_EXPORT bool __esInitializeFromGLFW() {
     }
     for (GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION})
         hostString(name);
+    hostSupportsGL33 = hostVersionNumber(hostString(GL_VERSION)) >= 33;
     if (glGetError() != GL_NO_ERROR) return false;
     hostSupportsGL43 = false;
     buildExtensionList();

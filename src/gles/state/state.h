@@ -80,6 +80,9 @@ bool isColorRenderable(GLenum internalFormat, GLenum type);
 
 // Whether the host offers OpenGL 4.3: enables the ES 3.1 extensions and shader features.
 extern bool hostSupportsGL43;
+// Whether the host offers OpenGL 3.3 (instanced attributes among others); known after
+// either kind of initialisation.
+extern bool hostSupportsGL33;
 
 // Loads the host GL library by name, fills the host table, checks the host driver and
 // builds the extension list. Needs a current host context. __esInitialize uses the
